@@ -1,0 +1,37 @@
+# Thin wrapper over CMake so that a fresh clone needs only `make demo` or `make test`.
+BUILD   ?= build
+ASAN    ?= build-asan
+GEN     := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
+JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
+
+.PHONY: all deps configure test check demo demo-reset bench clean
+
+all: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+deps:
+	@scripts/deps.sh
+
+configure: deps
+	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+test: all
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# Unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+check: deps
+	@test -f $(ASAN)/CMakeCache.txt || cmake -S . -B $(ASAN) $(GEN) -DCMAKE_BUILD_TYPE=Debug -DSUITE_SANITIZE=ON
+	cmake --build $(ASAN) -j $(JOBS)
+	ctest --test-dir $(ASAN) --output-on-failure -j $(JOBS) -L unit
+
+demo: all
+	@scripts/demo.sh
+
+demo-reset: all
+	@scripts/demo.sh --reset
+
+bench: all
+	@scripts/bench.sh
+
+clean:
+	rm -rf $(BUILD) $(ASAN)

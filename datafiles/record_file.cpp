@@ -1,0 +1,243 @@
+#include "datafiles/record_file.h"
+
+#include <bit>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/errors.h"
+
+namespace datafiles {
+
+static_assert(std::endian::native == std::endian::little, "record files are little-endian, as is this build target");
+
+void Record::check(int offset, int width) const {
+    if (offset < 0 || width < 0 || offset + width > length())
+        platform::raise(platform::code::field_overflow, "field at " + std::to_string(offset) + " outside the record");
+}
+
+std::string Record::get(TextField f) const {
+    check(f.offset, f.width);
+    return bytes_.substr(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width));
+}
+
+void Record::set(TextField f, std::string_view value) {
+    check(f.offset, f.width);
+    std::string v(value.substr(0, static_cast<std::size_t>(f.width)));
+    v.resize(static_cast<std::size_t>(f.width), ' ');
+    bytes_.replace(static_cast<std::size_t>(f.offset), v.size(), v);
+}
+
+std::int16_t Record::get(Int16Field f) const {
+    check(f.offset, 2);
+    std::int16_t v;
+    std::memcpy(&v, bytes_.data() + f.offset, 2);
+    return v;
+}
+
+void Record::set(Int16Field f, std::int16_t value) {
+    check(f.offset, 2);
+    std::memcpy(bytes_.data() + f.offset, &value, 2);
+}
+
+float Record::get(Real4Field f) const {
+    check(f.offset, 4);
+    float v;
+    std::memcpy(&v, bytes_.data() + f.offset, 4);
+    return v;
+}
+
+void Record::set(Real4Field f, float value) {
+    check(f.offset, 4);
+    std::memcpy(bytes_.data() + f.offset, &value, 4);
+}
+
+double Record::get(Real8Field f) const {
+    check(f.offset, 8);
+    double v;
+    std::memcpy(&v, bytes_.data() + f.offset, 8);
+    return v;
+}
+
+void Record::set(Real8Field f, double value) {
+    check(f.offset, 8);
+    std::memcpy(bytes_.data() + f.offset, &value, 8);
+}
+
+std::string Record::get(Opaque f) const {
+    check(f.offset, f.width);
+    return bytes_.substr(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width));
+}
+
+void Record::set(Opaque f, std::string_view value) {
+    check(f.offset, f.width);
+    if (static_cast<int>(value.size()) != f.width) platform::raise(platform::code::field_overflow, "opaque span width");
+    bytes_.replace(static_cast<std::size_t>(f.offset), value.size(), value);
+}
+
+int rounded_record_count(std::uint64_t bytes, int record_length) {
+    // A real division rounded to the nearest integer (halves to even), as the suite counts.
+    double n = std::nearbyint(static_cast<double>(bytes) / record_length);
+    if (n > RecordFile::max_records)
+        platform::raise(platform::code::numeric_overflow, "more than 32767 records");
+    return static_cast<int>(n);
+}
+
+void RecordFile::open(const std::string& name, int record_length) {
+    length_ = record_length;
+    file_.open(name, platform::OpenMode::read_write_create);
+    load();
+}
+
+void RecordFile::open_existing(const std::string& name, int record_length) {
+    if (!platform::file_exists(name)) platform::raise(platform::code::file_not_found, name);
+    open(name, record_length);
+}
+
+void RecordFile::load() {
+    std::uint64_t size = file_.size();
+    try {
+        rounded_record_count(size, length_);
+    } catch (...) {
+        file_.close();
+        throw;
+    }
+    cache_.resize(static_cast<std::size_t>(size));
+    std::size_t got = file_.read_at(0, cache_.data(), cache_.size());
+    cache_.resize(got);
+}
+
+void RecordFile::refresh() { load(); }
+
+void RecordFile::close() {
+    file_.close();
+    cache_.clear();
+    cache_.shrink_to_fit();
+}
+
+int RecordFile::count() const { return rounded_record_count(cache_.size(), length_); }
+
+Record RecordFile::read(int n) const {
+    if (n < 1) platform::raise(platform::code::bad_record_number, file_.name() + ": record " + std::to_string(n));
+    Record r(length_);
+    std::size_t start = static_cast<std::size_t>(n - 1) * static_cast<std::size_t>(length_);
+    if (start < cache_.size()) {
+        std::size_t take = std::min(cache_.size() - start, static_cast<std::size_t>(length_));
+        std::memcpy(r.bytes().data(), cache_.data() + start, take);
+    }
+    return r;
+}
+
+void RecordFile::write(int n, const Record& r) {
+    if (n < 1 || n > max_records)
+        platform::raise(platform::code::bad_record_number, file_.name() + ": record " + std::to_string(n));
+    if (r.length() != length_) platform::raise(platform::code::field_overflow, "record of the wrong length");
+    std::size_t start = static_cast<std::size_t>(n - 1) * static_cast<std::size_t>(length_);
+    file_.write_at(start, r.bytes().data(), r.bytes().size());
+    if (cache_.size() < start + r.bytes().size()) cache_.resize(start + r.bytes().size(), '\0');
+    std::memcpy(cache_.data() + start, r.bytes().data(), r.bytes().size());
+}
+
+int RecordFile::append(const Record& r) {
+    file_.lock();
+    int n;
+    try {
+        load();
+        n = count() + 1;
+        write(n, r);
+    } catch (...) {
+        file_.unlock();
+        throw;
+    }
+    file_.unlock();
+    return n;
+}
+
+double leading_number(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ') ++i;
+    std::string s;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) s += text[i++];
+    bool digits = false, point = false;
+    for (; i < text.size(); ++i) {
+        char c = text[i];
+        if (c >= '0' && c <= '9') {
+            s += c;
+            digits = true;
+        } else if (c == '.' && !point) {
+            s += c;
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (!digits) return 0.0;
+    return std::strtod(s.c_str(), nullptr);
+}
+
+void LineFile::open(const std::string& name, Mode mode) {
+    mode_ = mode;
+    content_.clear();
+    pos_ = 0;
+    switch (mode) {
+    case Mode::read:
+        file_.open(name, platform::OpenMode::read_only);
+        content_.resize(static_cast<std::size_t>(file_.size()));
+        content_.resize(file_.read_at(0, content_.data(), content_.size()));
+        break;
+    case Mode::write: file_.open(name, platform::OpenMode::write_truncate); break;
+    case Mode::append: file_.open(name, platform::OpenMode::append); break;
+    }
+}
+
+void LineFile::close() {
+    file_.close();
+    content_.clear();
+    pos_ = 0;
+}
+
+std::optional<std::string> LineFile::read_line() {
+    if (at_end()) return std::nullopt;
+    std::size_t end = content_.find('\n', pos_);
+    std::string line = content_.substr(pos_, end == std::string::npos ? std::string::npos : end - pos_);
+    pos_ = end == std::string::npos ? content_.size() : end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
+}
+
+std::string LineFile::read_item() {
+    while (pos_ < content_.size() && (content_[pos_] == ' ' || content_[pos_] == '\t')) ++pos_;
+    if (at_end()) platform::raise(platform::code::input_past_end, "line file ends before the item");
+    std::string item;
+    auto line_end = [&](std::size_t p) { return content_[p] == '\r' || content_[p] == '\n'; };
+    if (content_[pos_] == '"') {
+        ++pos_;
+        while (pos_ < content_.size() && content_[pos_] != '"' && !line_end(pos_)) item += content_[pos_++];
+        if (pos_ < content_.size() && content_[pos_] == '"') ++pos_;
+        // Whatever follows the closing quote up to the separator is not part of the item.
+        while (pos_ < content_.size() && content_[pos_] != ',' && !line_end(pos_)) ++pos_;
+    } else {
+        while (pos_ < content_.size() && content_[pos_] != ',' && !line_end(pos_)) item += content_[pos_++];
+        while (!item.empty() && (item.back() == ' ' || item.back() == '\t')) item.pop_back();
+    }
+    // Consume the separator: a comma, or the line end.
+    if (pos_ < content_.size()) {
+        if (content_[pos_] == ',') {
+            ++pos_;
+        } else {
+            if (content_[pos_] == '\r') ++pos_;
+            if (pos_ < content_.size() && content_[pos_] == '\n') ++pos_;
+        }
+    }
+    return item;
+}
+
+double LineFile::read_number_item() { return leading_number(read_item()); }
+
+void LineFile::write_line(std::string_view text) {
+    std::string line(text);
+    line += "\r\n";
+    file_.append(line);
+}
+
+}  // namespace datafiles
