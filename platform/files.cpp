@@ -12,6 +12,7 @@
 #include <set>
 
 #include "platform/errors.h"
+#include "platform/printer.h"
 
 namespace platform {
 
@@ -173,6 +174,7 @@ void File::lock() {
 void File::unlock() { ::flock(fd_, LOCK_UN); }
 
 void close_all_files() {
+    close_all_printers();
     while (!open_files().empty()) (*open_files().begin())->close();
 }
 
