@@ -20,8 +20,10 @@ inline std::string file_of(const std::vector<Record>& records) {
     return bytes;
 }
 
-// A record of `length` bytes whose every other byte tells which one it is.
+// A record of `length` bytes filled with its tag; the keys are set over it, and the
+// middle byte (no key of these tests lies there) still tells which record it is.
 inline Record tagged(int length, char tag) { return Record(std::string(static_cast<std::size_t>(length), tag)); }
+inline char tag_of(const Record& r) { return r.bytes()[r.bytes().size() / 2]; }
 
 // SORT.DAT record 1 as a program of the suite writes it.
 inline std::string sort_job(const std::string& return_program, const std::string& file_name, int length,

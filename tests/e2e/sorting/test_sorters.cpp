@@ -37,7 +37,7 @@ std::string in_order(const std::vector<Record>& all, const std::string& tags) {
     std::string bytes;
     for (char t : tags)
         for (const Record& r : all)
-            if (r.bytes()[0] == t) bytes += r.bytes();
+            if (tag_of(r) == t) bytes += r.bytes();
     return bytes;
 }
 
