@@ -56,6 +56,19 @@ public:
     std::string get(Opaque f) const;
     void set(Opaque f, std::string_view value);
 
+    // Fields made of several values (an account number, a row of month amounts) know
+    // how to read and write themselves through the simple kinds above.
+    template <class F>
+        requires requires(const F& f, const Record& r) { f.read_from(r); }
+    auto get(const F& f) const {
+        return f.read_from(*this);
+    }
+    template <class F, class V>
+        requires requires(const F& f, Record& r, const V& v) { f.write_to(r, v); }
+    void set(const F& f, const V& v) {
+        f.write_to(*this, v);
+    }
+
 private:
     void check(int offset, int width) const;
     std::string bytes_;
@@ -80,6 +93,9 @@ public:
 
     // File length / record length, rounded to the nearest integer.
     int count() const;
+    // The records the file holds in full (a part record at the end not counted).
+    int whole_records() const { return length_ > 0 ? static_cast<int>(cache_.size() / static_cast<std::size_t>(length_)) : 0; }
+    std::uint64_t byte_size() const { return cache_.size(); }
     // Record n (from 1); bytes past the end of the file read as zeros.
     Record read(int n) const;
     // Writes record n (count + 1 appends); the record must have the file's length.

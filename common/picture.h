@@ -1,0 +1,52 @@
+// Picture formats and number forms: the one way every report and screen writes a
+// number. Amounts are rounded only here, half away from zero on the exact binary value.
+#pragma once
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace common {
+
+// One numeric field of a picture:
+//   "#"   one digit position; the number is right-aligned, blanks on the left;
+//   ","   (left of the point) commas between groups of three digits; it is a digit
+//         position too;
+//   "."   the decimal point; the value is rounded to the "#" after it;
+//   "$$"  (at the field's left) a "$" directly before the first digit; the two stand
+//         for the sign and one more digit position;
+// a negative value takes one position for its "-"; a value that does not fit is
+// written in full behind "%". Every other character is written as it stands.
+std::string format_picture(std::string_view picture, double value);
+
+// Several values through one picture: each numeric field of the picture takes the
+// next value, the literal text around the fields is written as it stands, and when
+// the values outnumber the fields the picture starts again from its beginning. After
+// the last value the literal text up to the next field (or the picture's end) is
+// written. A picture without a numeric field writes its text once and then each
+// value in standard number form.
+std::string format_picture(std::string_view picture, std::span<const double> values);
+std::string format_picture(std::string_view picture, std::initializer_list<double> values);
+
+// The precision a number is held in: a 2-byte integer, a 4-byte real (7 significant
+// digits) or an 8-byte real (16).
+enum class Precision { int16, single, dbl };
+
+// The plain decimal text of a number as the suite's text files hold it: no blanks, a
+// "-" for a negative value, no leading zero before the point (.04), no trailing
+// zeros after it, no point for a whole number; rounded to the precision's
+// significant digits. A value too large or too small for that many digits is written
+// with an exponent ("1.234568E+07").
+std::string plain_decimal(double value, Precision precision);
+
+// The standard number form, the way a number is written without a picture: a blank
+// (or "-" for a negative value), the digits of plain_decimal, one blank: " 5 ", "-5 ".
+std::string standard_number(double value, Precision precision);
+std::string standard_number(int value);  // a 2-byte integer
+
+// The decimal value of a text: the leading part that forms a number (blanks before
+// it, a sign, digits, a point and digits, an exponent "E" with digits), 0 when
+// there is none.
+double decimal_value(std::string_view text);
+
+}  // namespace common

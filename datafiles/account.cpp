@@ -1,0 +1,37 @@
+#include "datafiles/account.h"
+
+#include <cstdint>
+
+namespace datafiles {
+
+BudgetKey budget_key(const AccountKey& account, std::string_view school_code) {
+    return {account, school_code.empty() ? ' ' : school_code.front()};
+}
+
+std::size_t BudgetKeyHash::operator()(const BudgetKey& k) const noexcept {
+    std::uint64_t h = static_cast<std::uint16_t>(k.account.fund);
+    h = h * 65537u + static_cast<std::uint16_t>(k.account.program);
+    h = h * 65537u + static_cast<std::uint16_t>(k.account.function);
+    h = h * 65537u + static_cast<std::uint16_t>(k.account.object);
+    h = h * 257u + static_cast<unsigned char>(k.school);
+    return static_cast<std::size_t>(h ^ (h >> 29));
+}
+
+std::string number_text(long value) {
+    return value < 0 ? std::to_string(value) : " " + std::to_string(value);
+}
+
+std::string last_chars(std::string_view text, std::size_t width) {
+    return std::string(text.size() > width ? text.substr(text.size() - width) : text);
+}
+
+std::string check_account_text(const AccountNumber& a, std::string_view operating_unit_flag,
+                               std::string_view project_reporter_flag) {
+    std::string t = last_chars(number_text(a.fund), 3) + "-" + last_chars(number_text(a.program), 3) + "-" +
+                    last_chars(number_text(a.function), 4) + "-" + last_chars(number_text(a.object), 3);
+    if (operating_unit_flag == "Y") t += "-" + a.operating_unit;
+    if (project_reporter_flag == "Y") t += "-" + a.project_reporter;
+    return t;
+}
+
+}  // namespace datafiles

@@ -1,0 +1,126 @@
+#include "datafiles/lookups.h"
+
+#include "datafiles/budget.h"
+#include "datafiles/deductions.h"
+#include "datafiles/employee.h"
+#include "datafiles/school.h"
+#include "platform/files.h"
+
+namespace datafiles {
+
+namespace {
+
+// A number text cut to its last `width` characters, or padded on the left with blanks.
+std::string key_part(int value, std::size_t width) {
+    std::string t = number_text(value);
+    if (t.size() >= width) return last_chars(t, width);
+    return std::string(width - t.size(), ' ') + t;
+}
+
+std::string padded(std::string text, std::size_t width) {
+    text.resize(width, ' ');
+    return text;
+}
+
+}  // namespace
+
+std::string ytd_key(int employee, int slot, int category) {
+    return key_part(employee, 3) + key_part(slot, 2) + key_part(category, 2);
+}
+
+std::string ytd_key_of(const Record& r) {
+    return ytd_key(r.get(YtdRecord::ytd_employee), r.get(YtdRecord::ytd_slot), r.get(YtdRecord::ytd_category));
+}
+
+int find_ytd_record(const RecordFile& ytd, int employee, int slot, int category, int* reads) {
+    if (reads) *reads = 0;
+    int n = ytd.whole_records();
+    if (n == 0) return 0;
+    const std::string wanted = ytd_key(employee, slot, category);
+    int low = 0, high = n;
+    // The integer part of (n / 2 + 0.5) is (n + 1) / 2 for whole numbers.
+    int probe = (n + 1) / 2;
+    for (;;) {
+        std::string key = ytd_key_of(ytd.read(probe));
+        if (reads) ++*reads;
+        if (key == wanted) return probe;
+        if (high - low == 1) return 0;
+        if (key < wanted)
+            low = probe;
+        else
+            high = probe;
+        probe = low + (high - low + 1) / 2;
+    }
+}
+
+std::size_t BudgetIndex::AccountHash::operator()(const AccountKey& k) const noexcept {
+    return BudgetKeyHash{}(BudgetKey{k, ' '});
+}
+
+void BudgetIndex::build(const RecordFile& budget) {
+    by_key_.clear();
+    by_account_.clear();
+    // The scan of the suite reads records while the record number does not exceed the
+    // file length / 25: whole records only.
+    records_ = budget.whole_records();
+    by_key_.reserve(static_cast<std::size_t>(records_));
+    by_account_.reserve(static_cast<std::size_t>(records_));
+    for (int n = 1; n <= records_; ++n) {
+        Record r = budget.read(n);
+        AccountKey account = r.get(BudgetRecord::budget_account);
+        by_key_.try_emplace(budget_key(account, r.get(BudgetRecord::budget_school)), n);
+        by_account_.try_emplace(account, n);
+    }
+}
+
+int BudgetIndex::find(const BudgetKey& key) const {
+    auto it = by_key_.find(key);
+    return it == by_key_.end() ? 0 : it->second;
+}
+
+bool BudgetIndex::account_exists(const AccountKey& account) const { return by_account_.contains(account); }
+
+const std::string& unknown_fund_name() {
+    static const std::string name = padded("UNKNOWN FUND", 20);
+    return name;
+}
+
+FundNameResult fund_name_lookup(const std::vector<std::string>& school_codes, std::string_view fund_code) {
+    FundNameResult result{unknown_fund_name(), {}};
+    for (const std::string& code : school_codes) {
+        result.current_school_code = code;
+        // Read as a whole: a lookup must not create a missing fund file.
+        std::string bytes = platform::read_whole_file(fund_file_name(code));
+        std::size_t count = bytes.size() / FundRecord::length;
+        for (std::size_t i = 0; i < count; ++i) {
+            Record r(bytes.substr(i * FundRecord::length, FundRecord::length));
+            if (last_chars(number_text(r.get(FundRecord::fund_number)), 3) == fund_code) {
+                result.fund_name = r.get(FundRecord::fund_name);
+                return result;
+            }
+        }
+    }
+    return result;
+}
+
+const std::string& unknown_employee_name() {
+    static const std::string name = padded("UNKNOWN EMPLOYEE", 25);
+    return name;
+}
+
+const std::string& unknown_category_name() {
+    static const std::string name = padded("UNKNOWN DEDUCTION", 20);
+    return name;
+}
+
+std::string payee_name(std::string_view kind, int payee_number, const RecordFile& employees,
+                       const RecordFile& categories) {
+    if (kind == "S") {
+        if (payee_number < 1 || payee_number > employees.whole_records()) return unknown_employee_name();
+        return employees.read(payee_number).get(EmployeeRecord::employee_name);
+    }
+    if (payee_number < 1 || payee_number > categories.whole_records()) return unknown_category_name();
+    return categories.read(payee_number).get(CategoryRecord::category_name);
+}
+
+}  // namespace datafiles
