@@ -33,7 +33,7 @@ struct PayAccount {
     std::string school = "E";
     double monthly_pay = 0;
     std::array<double, 12> posted{};
-    std::vector<Deduction> deductions;
+    std::vector<Deduction> deductions{};
     std::string operating_unit = "  ";
     std::string project_reporter = "   ";
 };
