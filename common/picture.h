@@ -45,8 +45,7 @@ std::string standard_number(double value, Precision precision);
 std::string standard_number(int value);  // a 2-byte integer
 
 // The decimal value of a text: the leading part that forms a number (blanks before
-// it, a sign, digits, a point and digits, an exponent "E" with digits), 0 when
-// there is none.
+// it, a sign, digits, a point and digits), 0 when there is none.
 double decimal_value(std::string_view text);
 
 }  // namespace common

@@ -61,12 +61,11 @@ const Layout* layout_for_file(std::string_view path) {
     auto kind = [](std::string_view k) { return layout_for_kind(k); };
     if (std::find(month_check_file_names.begin(), month_check_file_names.end(), name) != month_check_file_names.end())
         return kind("month_checks");
-    // Per-school files: the stem and a school code of one character or more.
-    if (name.size() > FundRecord::file_stem.size() && name.starts_with(FundRecord::file_stem)) return kind("funds");
-    if (name.size() > PassInfoRecord::file_stem.size() && name.starts_with(PassInfoRecord::file_stem))
-        return kind("passinfo");
+    // Per-school files: the stem and the school code (which may be empty).
+    if (name.starts_with(FundRecord::file_stem)) return kind("funds");
+    if (name.starts_with(PassInfoRecord::file_stem)) return kind("passinfo");
     for (const Layout& l : layouts)
-        if (l.file_name == name) return &l;
+        if (l.file_name == name && l.kind != "month_checks") return &l;
     return nullptr;
 }
 

@@ -103,6 +103,12 @@ FundNameResult fund_name_lookup(const std::vector<std::string>& school_codes, st
     return result;
 }
 
+int first_category_of_type(const RecordFile& categories, int type) {
+    for (int n = 1, count = categories.whole_records(); n <= count; ++n)
+        if (categories.read(n).get(CategoryRecord::category_type) == type) return n;
+    return 0;
+}
+
 const std::string& unknown_employee_name() {
     static const std::string name = padded("UNKNOWN EMPLOYEE", 25);
     return name;

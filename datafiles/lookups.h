@@ -65,6 +65,10 @@ const std::string& unknown_fund_name();
 // (and is not created).
 FundNameResult fund_name_lookup(const std::vector<std::string>& school_codes, std::string_view fund_code);
 
+// The record number of the first DEDCONT.CAT category of a type (0 when none): the
+// category whose name stands for the type in the reports.
+int first_category_of_type(const RecordFile& categories, int type);
+
 // The payee name of a check line: kind "S" reads `employee_name` (25 characters) of the
 // employee, any other kind `category_name` (20 characters) of the deduction category.
 // A payee number outside its file gives a placeholder of the same width.

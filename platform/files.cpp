@@ -13,6 +13,7 @@
 
 #include "platform/errors.h"
 #include "platform/faults.h"
+#include "platform/printer.h"
 
 namespace platform {
 
@@ -187,6 +188,7 @@ void File::lock() {
 void File::unlock() { ::flock(fd_, LOCK_UN); }
 
 void close_all_files() {
+    close_all_printers();
     while (!open_files().empty()) (*open_files().begin())->close();
 }
 
