@@ -159,6 +159,7 @@ void ReportDevice::open_disk_file(const std::string& file_name) {
     close();
     auto file = std::make_unique<platform::File>();
     guarded(current_place(), [&] { file->open(file_name, platform::OpenMode::append); });
+    file_length_ = guarded(current_place(), [&] { return file->size(); });
     file_ = std::move(file);
     name_ = file_name;
     column_ = 1;
@@ -188,18 +189,13 @@ void ReportDevice::emit(std::string_view bytes) {
         guarded(current_place(), [&] { printer_->write(bytes, done); });
     } else if (file_) {
         // A write tried again after a failure goes on where the failed one stopped.
-        std::uint64_t start = 0;
         bool again = false;
         guarded(current_place(), [&] {
-            if (!again) {
-                again = true;
-                start = file_->size();
-                file_->append(bytes);
-                return;
-            }
-            std::uint64_t written = file_->size() - start;
+            std::uint64_t written = again ? file_->size() - file_length_ : 0;
+            again = true;
             if (written < bytes.size()) file_->append(bytes.substr(written));
         });
+        file_length_ += bytes.size();
     }
 }
 

@@ -230,6 +230,14 @@ TEST(DiskFileReport, WideReportInCompressedPrint) {
     EXPECT_EQ(box.read("REP.TXT"), "\x1b@\x0f\r\n\r\nPROBE REPORT                 PAGE  1\r\nD1\r\nTOTAL\r\n\x12\f");
 }
 
+TEST(DiskFileReport, DiskTroubleIsShownAndTheWriteTriedAgain) {
+    e2e::Sandbox box;
+    auto r = run_report(box, "P{Ctrl-D}REP.TXT{Enter}k", "DISK FILE", 3, {{"SUITE_FAULTS", "write:4:EIO"}});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(frames_showing(r, "Disk drive problem."), 1);
+    EXPECT_EQ(box.read("REP.TXT"), printed_report(3));
+}
+
 TEST(ScreenReport, ScrollsAndWaitsForReturn) {
     e2e::Sandbox box;
     auto r = run_report(box, "S{Enter}", "DISK FILE", 3);
@@ -268,6 +276,17 @@ TEST_F(PrinterReport, SystemSpooler) {
     EXPECT_EQ(r.out, "device=[LPT1]\n");
     EXPECT_EQ(box.read("lp-args"), "-o\nraw\n");
     EXPECT_EQ(box.read("lp-input"), printed_report(60));
+}
+
+TEST_F(PrinterReport, WriteFailureIsShownAndTheWriteTriedAgain) {
+    // The fourth write (the heading's first line end) fails once: "Printer problem.",
+    // a key, and the report goes on with nothing lost or sent twice.
+    auto env = with_lp();
+    env["SUITE_FAULTS"] = "write:4:EIO";
+    auto r = run_report(box, "Pk", "LPT1", 3, env);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(frames_showing(r, "Printer problem."), 1);
+    EXPECT_EQ(box.read("lp-input"), printed_report(3));
 }
 
 TEST_F(PrinterReport, DevicePath) {
