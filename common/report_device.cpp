@@ -65,13 +65,16 @@ std::string ask_disk_file() {
     // Opens the scratch handle with the error trap set to go on after a failure, so
     // that a bad name is reported and asked again instead of tried again.
     auto try_open = [&](platform::OpenMode mode, bool blank_is_error) {
+        struct Switch {
+            bool before;
+            ~Switch() { continue_after_error() = before; }
+        } restore{switch_before};
         continue_after_error() = true;
         guarded(current_place(), [&] {
             if (blank_is_error && (c.input_text.empty() || c.input_text[0] == ' '))
                 platform::raise(platform::code::bad_file_name, "no disk file name");
             scratch.open(name, mode);
         });
-        continue_after_error() = switch_before;
     };
 
     for (;;) {
