@@ -97,6 +97,11 @@ TEST(Limits, RegisterOfAFullMonthFile) {
     auto grand_line = at({{1, "    GRAND TOTAL"}, {45, grand}});
     EXPECT_NE(std::find(report.begin(), report.end(), grand_line), report.end());
     EXPECT_EQ(report[report.size() - 2], at({{1, "    GRAND TOTAL"}, {30, grand}}));
+    // 52 register lines to a page: the first line of the register and each line that
+    // breaks a page stand uncounted below their heading.
+    EXPECT_EQ(std::count_if(report.begin(), report.end(),
+                            [](const std::string& l) { return l.rfind("  PAYROLL CHECK REGISTER FOR JUL", 0) == 0; }),
+              631);
 }
 
 }  // namespace
