@@ -34,9 +34,9 @@ enum class Precision { int16, single, dbl };
 
 // The plain decimal text of a number as the suite's text files hold it: no blanks, a
 // "-" for a negative value, no leading zero before the point (.04), no trailing
-// zeros after it, no point for a whole number; rounded to the precision's
-// significant digits. A value too large or too small for that many digits is written
-// with an exponent ("1.234568E+07").
+// zeros after it, no point for a whole number. int16: rounded to a whole number.
+// single and dbl: rounded to 7 or 16 significant digits; a value too large or too
+// small for that many digits is written with an exponent ("1.234568E+07").
 std::string plain_decimal(double value, Precision precision);
 
 // The standard number form, the way a number is written without a picture: a blank
@@ -45,8 +45,7 @@ std::string standard_number(double value, Precision precision);
 std::string standard_number(int value);  // a 2-byte integer
 
 // The decimal value of a text: the leading part that forms a number (blanks before
-// it, a sign, digits, a point and digits, an exponent "E" with digits), 0 when
-// there is none.
+// it, a sign, digits, a point and digits), 0 when there is none.
 double decimal_value(std::string_view text);
 
 }  // namespace common

@@ -12,6 +12,8 @@
 #include <set>
 
 #include "platform/errors.h"
+#include "platform/faults.h"
+#include "platform/printer.h"
 
 namespace platform {
 
@@ -81,12 +83,17 @@ void File::open(const std::string& name, OpenMode mode) {
     case OpenMode::append: flags |= O_WRONLY | O_CREAT | O_APPEND; break;
     }
     int fd;
-    do fd = ::open(path.c_str(), flags, 0666);
-    while (fd < 0 && errno == EINTR);
+    if (int err = faults::injected(faults::Op::open)) {
+        fd = -1;
+        errno = err;
+    } else {
+        do fd = ::open(path.c_str(), flags, 0666);
+        while (fd < 0 && errno == EINTR);
+    }
     if (fd < 0) {
         int err = errno;
         // A read-write open of a file we may only read still lets a report read it.
-        if (mode == OpenMode::read_write_create && (err == EACCES || err == EROFS)) {
+        if (mode == OpenMode::read_write_create && (err == EACCES || err == EROFS) && ::access(path.c_str(), F_OK) == 0) {
             fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
             if (fd < 0) raise_errno(err, op, path);
         } else {
@@ -117,6 +124,7 @@ std::uint64_t File::size() const {
 }
 
 std::size_t File::read_at(std::uint64_t offset, void* buf, std::size_t n) const {
+    if (int err = faults::injected(faults::Op::read)) raise_errno(err, FileOp::read, name_);
     std::size_t done = 0;
     while (done < n) {
         ssize_t r = ::pread(fd_, static_cast<char*>(buf) + done, n - done, static_cast<off_t>(offset + done));
@@ -131,6 +139,7 @@ std::size_t File::read_at(std::uint64_t offset, void* buf, std::size_t n) const 
 }
 
 void File::write_at(std::uint64_t offset, const void* buf, std::size_t n) {
+    if (int err = faults::injected(faults::Op::write)) raise_errno(err, FileOp::write, name_);
     std::size_t done = 0;
     while (done < n) {
         ssize_t r = ::pwrite(fd_, static_cast<const char*>(buf) + done, n - done, static_cast<off_t>(offset + done));
@@ -141,9 +150,11 @@ void File::write_at(std::uint64_t offset, const void* buf, std::size_t n) {
         if (r == 0) raise(code::disk_full, name_ + ": nothing written");
         done += static_cast<std::size_t>(r);
     }
+    faults::changed();
 }
 
 void File::append(std::string_view bytes) {
+    if (int err = faults::injected(faults::Op::write)) raise_errno(err, FileOp::write, name_);
     std::size_t done = 0;
     while (done < bytes.size()) {
         ssize_t r = ::write(fd_, bytes.data() + done, bytes.size() - done);
@@ -154,14 +165,18 @@ void File::append(std::string_view bytes) {
         if (r == 0) raise(code::disk_full, name_ + ": nothing written");
         done += static_cast<std::size_t>(r);
     }
+    faults::changed();
 }
 
 void File::sync() {
+    if (int err = faults::injected(faults::Op::sync)) raise_errno(err, FileOp::write, name_);
     if (::fsync(fd_) != 0 && errno != EINVAL && errno != EROFS) raise_errno(errno, FileOp::write, name_);
 }
 
 void File::truncate(std::uint64_t length) {
+    if (int err = faults::injected(faults::Op::write)) raise_errno(err, FileOp::write, name_);
     if (::ftruncate(fd_, static_cast<off_t>(length)) != 0) raise_errno(errno, FileOp::write, name_);
+    faults::changed();
 }
 
 void File::lock() {
@@ -173,6 +188,7 @@ void File::lock() {
 void File::unlock() { ::flock(fd_, LOCK_UN); }
 
 void close_all_files() {
+    close_all_printers();
     while (!open_files().empty()) (*open_files().begin())->close();
 }
 
@@ -183,13 +199,17 @@ bool file_exists(const std::string& name) {
 
 void delete_file(const std::string& name) {
     std::string path = resolve_name(name);
-    if (::unlink(path.c_str()) != 0 && errno != ENOENT) raise_errno(errno, FileOp::remove, path);
+    if (int err = faults::injected(faults::Op::remove)) raise_errno(err, FileOp::remove, path);
+    if (::unlink(path.c_str()) == 0) faults::changed();
+    else if (errno != ENOENT) raise_errno(errno, FileOp::remove, path);
 }
 
 void rename_file(const std::string& from, const std::string& to) {
     std::string src = resolve_name(from);
     std::string dst = resolve_name(to);
+    if (int err = faults::injected(faults::Op::rename)) raise_errno(err, FileOp::rename, src);
     if (::rename(src.c_str(), dst.c_str()) != 0) raise_errno(errno, FileOp::rename, src);
+    faults::changed();
 }
 
 void sync_directory_of(const std::string& name) {

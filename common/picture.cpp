@@ -1,0 +1,226 @@
+#include "common/picture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace common {
+
+namespace {
+
+// One piece of a picture: literal text, or a numeric field.
+struct Piece {
+    bool field = false;
+    std::string literal;
+    bool dollar = false;   // "$$" at the field's left
+    bool commas = false;   // "," among the integer positions
+    int int_positions = 0; // picture characters left of the point ("$$" and "," included)
+    bool point = false;
+    int decimals = 0;
+};
+
+bool field_starts(std::string_view p, std::size_t i) {
+    if (p[i] == '#') return true;
+    if (p[i] == '$' && i + 1 < p.size() && p[i + 1] == '$') return true;
+    return p[i] == '.' && i + 1 < p.size() && p[i + 1] == '#';
+}
+
+std::vector<Piece> parse(std::string_view p) {
+    std::vector<Piece> pieces;
+    std::size_t i = 0;
+    while (i < p.size()) {
+        if (!field_starts(p, i)) {
+            if (pieces.empty() || pieces.back().field) pieces.push_back({});
+            pieces.back().literal += p[i++];
+            continue;
+        }
+        Piece f;
+        f.field = true;
+        if (p[i] == '$') {
+            f.dollar = true;
+            f.int_positions = 2;
+            i += 2;
+        }
+        while (i < p.size() && (p[i] == '#' || p[i] == ',')) {
+            if (p[i] == ',') f.commas = true;
+            ++f.int_positions;
+            ++i;
+        }
+        if (i < p.size() && p[i] == '.') {
+            f.point = true;
+            ++i;
+            while (i < p.size() && p[i] == '#') {
+                ++f.decimals;
+                ++i;
+            }
+        }
+        pieces.push_back(f);
+    }
+    return pieces;
+}
+
+// The decimal digits of |value| rounded to `decimals` places, half away from zero on
+// the exact binary value: "123456" for 1234.555 and 2 places is impossible to get
+// wrong this way, because the expansion printed is the exact one (a double has a
+// finite decimal expansion: 53 - exponent digits after the point at most).
+struct Rounded {
+    std::string int_digits;  // without leading zeros; "" when the whole part is 0
+    std::string dec_digits;  // exactly `decimals` digits
+    bool zero() const {
+        return int_digits.empty() && dec_digits.find_first_not_of('0') == std::string::npos;
+    }
+};
+
+Rounded round_exact(double absval, int decimals) {
+    int exp2 = 0;
+    std::frexp(absval, &exp2);
+    int exact = std::max(0, 53 - exp2);
+    int precision = std::max(decimals + 1, exact);
+    std::vector<char> buf(static_cast<std::size_t>(precision) + 400);
+    std::snprintf(buf.data(), buf.size(), "%.*f", precision, absval);
+    std::string s(buf.data());
+    auto dot = s.find('.');
+    std::string digits = s.substr(0, dot) + s.substr(dot + 1, static_cast<std::size_t>(decimals));
+    bool up = s[dot + 1 + static_cast<std::size_t>(decimals)] >= '5';
+    if (up) {
+        int k = static_cast<int>(digits.size()) - 1;
+        while (k >= 0 && digits[static_cast<std::size_t>(k)] == '9') digits[static_cast<std::size_t>(k--)] = '0';
+        if (k < 0)
+            digits.insert(digits.begin(), '1');
+        else
+            ++digits[static_cast<std::size_t>(k)];
+    }
+    Rounded r;
+    std::size_t int_len = digits.size() - static_cast<std::size_t>(decimals);
+    r.int_digits = digits.substr(0, int_len);
+    r.dec_digits = digits.substr(int_len);
+    auto nz = r.int_digits.find_first_not_of('0');
+    r.int_digits = nz == std::string::npos ? std::string{} : r.int_digits.substr(nz);
+    return r;
+}
+
+std::string group(const std::string& digits) {
+    std::string out;
+    int n = static_cast<int>(digits.size());
+    for (int i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0) out += ',';
+        out += digits[static_cast<std::size_t>(i)];
+    }
+    return out;
+}
+
+std::string format_field(const Piece& f, double value) {
+    if (!std::isfinite(value)) return "%" + std::string(std::isnan(value) ? "NAN" : value < 0 ? "-INF" : "INF");
+    Rounded r = round_exact(std::fabs(value), f.decimals);
+    // A value that rounds to nothing shows no sign: -0.001 is 0.00, not -0.00.
+    bool negative = value < 0 && !r.zero();
+    std::string lead = std::string(negative ? "-" : "") + (f.dollar ? "$" : "");
+    std::string whole = f.commas ? group(r.int_digits) : r.int_digits;
+    std::string tail = f.point ? "." + r.dec_digits : std::string{};
+    if (whole.empty()) {
+        // A zero whole part is shown as "0" where the field has room for it.
+        bool room = static_cast<int>(lead.size()) + 1 <= f.int_positions;
+        if (!f.point || f.decimals == 0 || room) whole = "0";
+    }
+    std::string text = lead + whole;
+    if (static_cast<int>(text.size()) > f.int_positions) return "%" + text + tail;
+    return std::string(static_cast<std::size_t>(f.int_positions) - text.size(), ' ') + text + tail;
+}
+
+}  // namespace
+
+std::string format_picture(std::string_view picture, std::span<const double> values) {
+    std::vector<Piece> pieces = parse(picture);
+    bool has_field = false;
+    for (const auto& p : pieces) has_field = has_field || p.field;
+    std::string out;
+    if (!has_field) {
+        out = picture;
+        for (double v : values) out += standard_number(v, Precision::dbl);
+        return out;
+    }
+    std::size_t next = 0;
+    for (;;) {
+        for (const auto& p : pieces) {
+            if (!p.field) {
+                out += p.literal;
+                continue;
+            }
+            if (next == values.size()) return out;
+            out += format_field(p, values[next++]);
+        }
+        if (next == values.size()) return out;
+    }
+}
+
+std::string format_picture(std::string_view picture, std::initializer_list<double> values) {
+    return format_picture(picture, std::span<const double>(values.begin(), values.size()));
+}
+
+std::string format_picture(std::string_view picture, double value) {
+    return format_picture(picture, std::span<const double>(&value, 1));
+}
+
+std::string plain_decimal(double value, Precision precision) {
+    if (precision == Precision::int16) {
+        // Rounded to a whole number; never cut to the 2-byte range, so that a count
+        // too large for it still shows as what it is.
+        double r = std::round(value);
+        if (std::isfinite(r) && std::fabs(r) < 1e18) return std::to_string(static_cast<long long>(r));
+        value = r;
+    }
+    if (precision == Precision::single) value = static_cast<double>(static_cast<float>(value));
+    if (!std::isfinite(value)) return std::isnan(value) ? "NAN" : value < 0 ? "-INF" : "INF";
+    if (value == 0) return "0";
+    const int digits = precision == Precision::single ? 7 : 16;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*e", digits - 1, std::fabs(value));
+    // buf: d.ddddddde[+-]XX
+    std::string s(buf);
+    auto e = s.find('e');
+    std::string mant = s.substr(0, 1) + s.substr(2, e - 2);
+    int exp10 = std::atoi(s.c_str() + e + 1);
+    while (mant.size() > 1 && mant.back() == '0') mant.pop_back();
+    std::string out = value < 0 ? "-" : "";
+    if (exp10 >= digits || exp10 < -digits) {
+        out += mant.substr(0, 1);
+        if (mant.size() > 1) out += "." + mant.substr(1);
+        char ex[16];
+        std::snprintf(ex, sizeof ex, "E%c%02d", exp10 < 0 ? '-' : '+', std::abs(exp10));
+        return out + ex;
+    }
+    if (exp10 < 0) return out + "." + std::string(static_cast<std::size_t>(-exp10 - 1), '0') + mant;
+    std::size_t int_len = static_cast<std::size_t>(exp10) + 1;
+    if (mant.size() <= int_len) return out + mant + std::string(int_len - mant.size(), '0');
+    return out + mant.substr(0, int_len) + "." + mant.substr(int_len);
+}
+
+std::string standard_number(double value, Precision precision) {
+    std::string text = plain_decimal(value, precision);
+    if (!text.empty() && text[0] == '-') return text + " ";
+    return " " + text + " ";
+}
+
+std::string standard_number(int value) { return standard_number(static_cast<double>(value), Precision::int16); }
+
+double decimal_value(std::string_view text) {
+    std::size_t i = 0, n = text.size();
+    while (i < n && text[i] == ' ') ++i;
+    std::size_t start = i;
+    if (i < n && (text[i] == '-' || text[i] == '+')) ++i;
+    std::size_t digits = 0;
+    while (i < n && text[i] >= '0' && text[i] <= '9') ++i, ++digits;
+    if (i < n && text[i] == '.') {
+        ++i;
+        while (i < n && text[i] >= '0' && text[i] <= '9') ++i, ++digits;
+    }
+    if (digits == 0) return 0;
+    std::size_t end = i;
+    std::string part(text.substr(start, end - start));
+    double v = std::strtod(part.c_str(), nullptr);
+    return std::isfinite(v) ? v : 0;
+}
+
+}  // namespace common

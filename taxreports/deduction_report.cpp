@@ -1,0 +1,292 @@
+// The deduction reports (choices "0" to "5"): per employee the wages the deductions of
+// the chosen categories were taken on and the employee's and employer's amounts, month
+// by month; section totals; the TRS and PERS contribution summary.
+#include "common/console_routines.h"
+#include "common/context.h"
+#include "common/field_editor.h"
+#include "common/picture.h"
+#include "common/program.h"
+#include "datafiles/deductions.h"
+#include "datafiles/employee.h"
+#include "datafiles/lookups.h"
+#include "taxreports/report_frame.h"
+
+namespace taxreports {
+
+int TaxSum::find_ytd(int employee, int slot, int category) {
+    if (!ytd_index_built) {
+        // A file strictly in key order (as the sorter leaves it) answers every lookup
+        // exactly as the binary search does, so a table of its keys serves them; a file
+        // out of order is searched step by step, so that it gives the same answers as
+        // everywhere else in the suite.
+        ytd_index_built = true;
+        ytd_in_order = true;
+        ytd_index.clear();
+        int n = ytd.whole_records();
+        ytd_index.reserve(static_cast<std::size_t>(n));
+        std::string previous;
+        for (int i = 1; i <= n; ++i) {
+            std::string key = datafiles::ytd_key_of(ytd.read(i));
+            if (i > 1 && !(previous < key)) {
+                ytd_in_order = false;
+                ytd_index.clear();
+                break;
+            }
+            ytd_index.emplace(key, i);
+            previous = std::move(key);
+        }
+    }
+    if (!ytd_in_order) return datafiles::find_ytd_record(ytd, employee, slot, category);
+    auto it = ytd_index.find(datafiles::ytd_key(employee, slot, category));
+    return it == ytd_index.end() ? 0 : it->second;
+}
+
+namespace {
+
+using datafiles::DeductionRecord;
+using datafiles::EmployeeRecord;
+using datafiles::PayAccountRecord;
+using datafiles::YtdRecord;
+
+// The percent factor of the summary's shares: the 4-byte real nearest to 0.01, carried
+// into 8-byte arithmetic, as the contribution forms have always been figured (a very
+// large total can show a share one cent below the exact hundredth).
+constexpr double percent_factor = static_cast<double>(0.01f);
+
+// Which wage base a report reduces by the deductions withheld before it.
+bool excluded_from_report(int value, char choice) {
+    bool federal = false, state = false, fica = false;
+    if (value > 3) {
+        value -= 4;
+        federal = true;
+    }
+    if (value > 1) {
+        value -= 2;
+        state = true;
+    }
+    if (value == 1) fica = true;
+    switch (choice) {
+        case '1': return federal;
+        case '2': return state;
+        case '3': return fica;
+        default: return false;
+    }
+}
+
+double ask_console_value(const std::string& text, int width, int decimals) {
+    common::print(text);
+    // The field starts at 0, whatever stood on the screen there.
+    int row = common::cursor_row(), col = common::cursor_col();
+    common::print(std::string(static_cast<std::size_t>(width), ' '));
+    common::locate(row, col);
+    common::edit_field(width, decimals, "Y", "Y");
+    common::new_line();
+    common::new_line();
+    return common::decimal_value(common::ctx().input_text);
+}
+
+void print_monthly_line(TaxSum& t, const EmployeeEntry& e, const Sums& es, double fte, double hours) {
+    const ReportSettings& s = t.settings;
+    auto& d = t.device;
+    d.write(e.employee_name);
+    d.write_at(27, e.employee_ssn);
+    d.write_at(39, amount(es.wages_total));
+    if (s.employee_row) d.write(" " + amount(es.employee_total));
+    if (s.employer_row) d.write(" " + amount(es.employer_total));
+    if (s.fte_column) d.write(common::format_picture("####.###", fte));
+    if (s.hours_column) d.write(common::format_picture("#####.###", hours));
+    d.line_end();
+}
+
+// One row per amount kind; returns the number of rows.
+int print_period_rows(TaxSum& t, const EmployeeEntry& e, const Sums& es) {
+    const ReportSettings& s = t.settings;
+    auto& d = t.device;
+    int rows = 0;
+    auto row = [&](std::string_view label, const MonthRow& months, double total) {
+        if (rows == 0) d.write(e.employee_name);
+        if (rows == 1) d.write("  " + e.employee_ssn);
+        d.write_at(27, label);
+        d.tab(37);
+        for (int m = s.first_month; m <= s.last_month; ++m) d.write(" " + amount(months[m]));
+        d.write(" " + amount(total));
+        d.line_end();
+        ++rows;
+    };
+    if (s.wages_row) row("WAGES", es.wages, es.wages_total);
+    if (s.employee_row) row("EMPLOYEE", es.employee, es.employee_total);
+    if (s.employer_row) row("EMPLOYER", es.employer, es.employer_total);
+    return rows;
+}
+
+}  // namespace
+
+void deduction_section_start(TaxSum& t) {
+    const ReportSettings& s = t.settings;
+    if (s.period_kind == PeriodKind::monthly && (s.fte_column || s.hours_column)) {
+        common::new_line();
+        common::new_line();
+    }
+}
+
+int deduction_employee(TaxSum& t, const EmployeeEntry& e) {
+    const ReportSettings& s = t.settings;
+    const int n = e.employee_number;
+    const bool reduces_wages = s.choice == '1' || s.choice == '2' || s.choice == '3';
+    Sums es;
+    bool has_deductions = false;
+
+    datafiles::Record employee = common::guarded(610, [&] { return t.employees.read(n); });
+    const auto account_slots = employee.get(EmployeeRecord::pay_account_slots);
+    for (int slot = 1; slot <= EmployeeRecord::slot_count; ++slot) {
+        int account_number = account_slots[static_cast<std::size_t>(slot - 1)];
+        if (account_number == 0) continue;
+        datafiles::Record account = common::guarded(620, [&] { return t.accounts.read(account_number); });
+        if (s.separated && account.get(PayAccountRecord::account_school) != common::ctx().current_school_code)
+            continue;
+        bool wages_taken = false;
+        const auto deduction_slots = account.get(PayAccountRecord::deduction_slots);
+        for (int ds = 1; ds <= PayAccountRecord::slot_count; ++ds) {
+            int deduction_number = deduction_slots[static_cast<std::size_t>(ds - 1)];
+            if (deduction_number == 0) continue;
+            datafiles::Record deduction = common::guarded(630, [&] { return t.deductions.read(deduction_number); });
+            const int category = deduction.get(DeductionRecord::deduction_category);
+            for (int c : s.categories) {
+                if (category == c) {
+                    if (int y = t.find_ytd(n, slot, c)) {
+                        datafiles::Record ytd = common::guarded(640, [&] { return t.ytd.read(y); });
+                        for (int m = s.first_month; m <= s.last_month; ++m) {
+                            es.employee[m] += ytd.get(YtdRecord::employee_by_month.at(m));
+                            es.employer[m] += ytd.get(YtdRecord::employer_by_month.at(m));
+                        }
+                    }
+                    if (!wages_taken) {
+                        for (int m = s.first_month; m <= s.last_month; ++m)
+                            es.wages[m] += account.get(PayAccountRecord::posted_pay.at(m));
+                        wages_taken = true;
+                    }
+                    has_deductions = true;
+                }
+                if (report_stopped(t)) return 0;
+            }
+            // Deductions withheld before this report's tax come off its wages, on every
+            // counted account, whether or not its pay was taken in.
+            if (reduces_wages && excluded_from_report(t.wage_exclusions(category), s.choice)) {
+                if (int y = t.find_ytd(n, slot, category)) {
+                    datafiles::Record ytd = common::guarded(650, [&] { return t.ytd.read(y); });
+                    for (int m = s.first_month; m <= s.last_month; ++m)
+                        es.wages[m] -= ytd.get(YtdRecord::employee_by_month.at(m));
+                }
+            }
+        }
+    }
+
+    for (int m = s.first_month; m <= s.last_month; ++m) {
+        es.wages_total += es.wages[m];
+        es.employee_total += es.employee[m];
+        es.employer_total += es.employer[m];
+    }
+    const bool any_total = es.wages_total != 0 || es.employee_total != 0 || es.employer_total != 0;
+
+    double fte = 0, hours = 0;
+    if (s.period_kind == PeriodKind::monthly && has_deductions && any_total) {
+        if (s.fte_column) {
+            fte = ask_console_value("  " + e.employee_name + "    FTE =  ", 5, 3);
+            t.section.fte_total += fte;
+        }
+        if (s.hours_column) {
+            hours = ask_console_value("  " + e.employee_name + "    HOURS WORKED =  ", 7, 3);
+            t.section.hours_total += hours;
+        }
+    }
+
+    int lines = 0;
+    if (any_total) {
+        ++t.section.employee_count;
+        if (!s.totals_only) {
+            if (s.period_kind == PeriodKind::monthly) {
+                print_monthly_line(t, e, es, fte, hours);
+                lines = 1;
+            } else {
+                lines = print_period_rows(t, e, es) + 1;
+            }
+        }
+    }
+    t.section.sums.add(es);
+    return lines;
+}
+
+void deduction_section_totals(TaxSum& t) {
+    const ReportSettings& s = t.settings;
+    const SectionState& sec = t.section;
+    auto& d = t.device;
+    if (s.period_kind == PeriodKind::monthly) {
+        d.write_at(39, "---------- ");
+        if (s.employee_row) d.write("---------- ");
+        if (s.employer_row) d.write("---------- ");
+        if (s.fte_column) d.write(" -------");
+        if (s.hours_column) d.write(" --------");
+        d.line_end();
+        d.write("  TOTALS");
+        d.write_at(39, amount(sec.sums.wages_total));
+        if (s.employee_row) d.write(" " + amount(sec.sums.employee_total));
+        if (s.employer_row) d.write(" " + amount(sec.sums.employer_total));
+        if (s.fte_column) d.write(common::format_picture("####.###", sec.fte_total));
+        if (s.hours_column) d.write(common::format_picture("#####.###", sec.hours_total));
+        d.line_end();
+        if (s.employee_row && s.employer_row) {
+            d.write("    COMBINED EMPLOYEE AND EMPLOYER");
+            d.write_at(56, amount(sec.sums.employee_total + sec.sums.employer_total));
+            d.line_end();
+        }
+    } else {
+        write_month_dashes(t, true);
+        write_month_rows(t, "  TOTALS", sec.sums, true);
+    }
+}
+
+void pension_summary(TaxSum& t) {
+    auto& c = common::ctx();
+    const ReportSettings& s = t.settings;
+    const SectionState& sec = t.section;
+    auto& d = t.device;
+    if (d.is_screen()) {
+        common::clear_message_line();
+        common::set_color(c.color_normal);
+        common::print("  Press RETURN to continue...");
+        common::wait_key();
+    }
+    datafiles::Record category = common::guarded(660, [&] { return t.categories.read(s.categories.front()); });
+    const double employee_rate = category.get(datafiles::CategoryRecord::employee_rate);
+    const double employer_rate = category.get(datafiles::CategoryRecord::employer_rate);
+    const double wages = sec.sums.wages_total;
+
+    d.form_feed();
+    d.line_end();
+    d.line_end();
+    d.write_line("  Number of employees = " + common::standard_number(sec.employee_count));
+    if (s.choice == '4')
+        d.write_line("  Total FTE = " + common::format_picture("###.####", sec.fte_total));
+    else
+        d.write_line("  Total Hours = " + common::format_picture("####.###", sec.hours_total));
+    d.line_end();
+    d.write("  Total Earnings = ");
+    d.write_at(52, amount(wages));
+    d.line_end();
+    d.line_end();
+    d.write("  Total Earnings times " + common::format_picture("#.###", employee_rate) + "% (Employee Share) =  ");
+    d.write_at(52, amount(employee_rate * wages * percent_factor));
+    d.line_end();
+    d.write("  Total Employee Contributions = ");
+    d.write_at(52, amount(sec.sums.employee_total));
+    d.line_end();
+    d.line_end();
+    d.write("  Total Employer Contributions = ");
+    d.write_at(52, amount(sec.sums.employer_total));
+    d.line_end();
+    d.write("  Total Earnings times " + common::format_picture("#.###", employer_rate) + "% (Employer Share) = ");
+    d.write_at(52, amount(employer_rate * wages * percent_factor));
+    d.line_end();
+}
+
+}  // namespace taxreports
