@@ -92,7 +92,9 @@ std::string ask_disk_file() {
         c.error_flag = 0;
         scratch.close();
         name = without_trailing_blanks(c.input_text);
-        try_open(platform::OpenMode::read_write_create, true);
+        // Opened for writing (created when missing): a file that may only be read is
+        // refused here, where the name can still be asked again.
+        try_open(platform::OpenMode::append, true);
         if (c.error_flag != 0) continue;
         if (scratch.size() == 0) break;
 
