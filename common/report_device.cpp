@@ -65,13 +65,16 @@ std::string ask_disk_file() {
     // Opens the scratch handle with the error trap set to go on after a failure, so
     // that a bad name is reported and asked again instead of tried again.
     auto try_open = [&](platform::OpenMode mode, bool blank_is_error) {
+        struct Switch {
+            bool before;
+            ~Switch() { continue_after_error() = before; }
+        } restore{switch_before};
         continue_after_error() = true;
         guarded(current_place(), [&] {
             if (blank_is_error && (c.input_text.empty() || c.input_text[0] == ' '))
                 platform::raise(platform::code::bad_file_name, "no disk file name");
             scratch.open(name, mode);
         });
-        continue_after_error() = switch_before;
     };
 
     for (;;) {
@@ -89,7 +92,9 @@ std::string ask_disk_file() {
         c.error_flag = 0;
         scratch.close();
         name = without_trailing_blanks(c.input_text);
-        try_open(platform::OpenMode::read_write_create, true);
+        // Opened for writing (created when missing): a file that may only be read is
+        // refused here, where the name can still be asked again.
+        try_open(platform::OpenMode::append, true);
         if (c.error_flag != 0) continue;
         if (scratch.size() == 0) break;
 
@@ -159,6 +164,7 @@ void ReportDevice::open_disk_file(const std::string& file_name) {
     close();
     auto file = std::make_unique<platform::File>();
     guarded(current_place(), [&] { file->open(file_name, platform::OpenMode::append); });
+    file_length_ = guarded(current_place(), [&] { return file->size(); });
     file_ = std::move(file);
     name_ = file_name;
     column_ = 1;
@@ -188,18 +194,13 @@ void ReportDevice::emit(std::string_view bytes) {
         guarded(current_place(), [&] { printer_->write(bytes, done); });
     } else if (file_) {
         // A write tried again after a failure goes on where the failed one stopped.
-        std::uint64_t start = 0;
         bool again = false;
         guarded(current_place(), [&] {
-            if (!again) {
-                again = true;
-                start = file_->size();
-                file_->append(bytes);
-                return;
-            }
-            std::uint64_t written = file_->size() - start;
+            std::uint64_t written = again ? file_->size() - file_length_ : 0;
+            again = true;
             if (written < bytes.size()) file_->append(bytes.substr(written));
         });
+        file_length_ += bytes.size();
     }
 }
 
