@@ -311,6 +311,15 @@ TEST_F(PrinterReport, DevicePath) {
     EXPECT_EQ(box.read("lp0"), printed_report(2));
 }
 
+TEST_F(PrinterReport, PrinterOpenedOnTheSecondTry) {
+    // The printer is off at the first try; after the key the open is tried again.
+    box.write("lp0", "");
+    auto r = run_report(box, "Pk", box.file("lp0"), 2, {{"SUITE_FAULTS", "open:1:ENXIO"}});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(frames_showing(r, "Printer problem."), 1);
+    EXPECT_EQ(box.read("lp0"), printed_report(2));
+}
+
 TEST_F(PrinterReport, PrinterThatCannotBeOpenedIsTriedAgainAfterAKey) {
     auto r = run_report(box, "Pk", "|no-such-printer-command", 2);
     // The message, a key, the open tried again and failing again, and the key script
