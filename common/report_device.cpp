@@ -138,6 +138,7 @@ ReportDevice::ReportDevice() = default;
 
 ReportDevice::~ReportDevice() {
     try {
+        flush();
         if (printer_) printer_->close();
     } catch (const platform::SuiteError&) {
         // A device going away at the end has no one left to tell.
@@ -171,6 +172,7 @@ void ReportDevice::open_disk_file(const std::string& file_name) {
 }
 
 void ReportDevice::close() {
+    flush();
     if (printer_) {
         guarded(current_place(), [&] { printer_->close(); });
         printer_.reset();
@@ -187,8 +189,16 @@ bool ReportDevice::is_open() const { return screen_ || (printer_ && printer_->is
 
 bool ReportDevice::is_screen() const { return screen_; }
 
+// Output waits until its line is complete (or a control string goes out): one write
+// per printed line instead of one per item keeps a long report fast on any target.
 void ReportDevice::emit(std::string_view bytes) {
-    if (bytes.empty()) return;
+    if (printer_ || file_) pending_ += bytes;
+}
+
+void ReportDevice::flush() {
+    if (pending_.empty()) return;
+    const std::string bytes = std::move(pending_);
+    pending_.clear();
     if (printer_) {
         std::size_t done = 0;
         guarded(current_place(), [&] { printer_->write(bytes, done); });
@@ -266,6 +276,7 @@ void ReportDevice::line_end() {
         return;
     }
     emit("\r\n");
+    flush();
     column_ = 1;
 }
 
@@ -280,6 +291,7 @@ void ReportDevice::tab(int column) {
 void ReportDevice::control(std::string_view codes) {
     if (screen_) return;
     emit(codes);
+    flush();
 }
 
 void ReportDevice::form_feed() { control("\f"); }

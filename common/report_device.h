@@ -112,6 +112,7 @@ public:
 
 private:
     void emit(std::string_view bytes);
+    void flush();
 
     std::string name_;
     bool screen_ = false;
@@ -119,6 +120,7 @@ private:
     std::unique_ptr<platform::File> file_;
     std::uint64_t file_length_ = 0;  // the disk file's length as this device wrote it
     int column_ = 1;                 // printer and disk file
+    std::string pending_;            // output of the line not yet sent
 };
 
 }  // namespace common
