@@ -1,0 +1,114 @@
+#include "sorting/sort_engine.h"
+
+#include <algorithm>
+
+#include "common/picture.h"
+#include "datafiles/sort_control.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+
+namespace sorting {
+
+std::string without_trailing_blanks(std::string_view text) {
+    auto end = text.find_last_not_of(' ');
+    return std::string(end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1));
+}
+
+SortJob read_sort_job() {
+    using datafiles::SortControlRecord;
+    datafiles::RecordFile control(std::string(SortControlRecord::file_name), SortControlRecord::length);
+    datafiles::Record r = control.read(1);
+    control.close();
+    SortJob job;
+    job.return_program = without_trailing_blanks(r.get(SortControlRecord::return_program));
+    // The name field is padded with blanks, which no file name of the suite ends in.
+    job.file_name = without_trailing_blanks(r.get(SortControlRecord::sort_file_name));
+    job.record_length = r.get(SortControlRecord::sort_record_length);
+    job.key_offset = r.get(SortControlRecord::sort_key_offset);
+    return job;
+}
+
+std::string last_characters(int value, int width) {
+    std::string digits = value < 0 ? std::to_string(value) : " " + std::to_string(value);
+    auto w = static_cast<std::size_t>(width);
+    if (digits.size() < w) digits.insert(0, w - digits.size(), ' ');
+    return digits.substr(digits.size() - w);
+}
+
+TextKey text_key(std::string_view text) {
+    TextKey key{};
+    std::copy_n(text.begin(), std::min(text.size(), key.size()), key.begin());
+    return key;
+}
+
+Countdown::Countdown() = default;
+
+std::chrono::nanoseconds& Countdown::interval() {
+    static std::chrono::nanoseconds every = std::chrono::milliseconds(15);
+    return every;
+}
+
+void Countdown::show(int remaining, bool last) {
+    const bool first = calls_++ == 0;
+    if (!first && !last && interval().count() > 0) {
+        // Reading the clock costs more than a step of the work; look at it now and then.
+        if (calls_ % 128 != 0) return;
+        if (clock::now() - drawn_at_ < interval()) return;
+    }
+    draw(remaining);
+}
+
+void Countdown::draw(int remaining) {
+    common::locate(14, 36);
+    common::show_cursor(true);
+    common::print(common::format_picture("####", remaining));
+    common::flush_screen();
+    drawn_at_ = clock::now();
+}
+
+void show_title(const ScreenLine& line) {
+    common::locate(line.row, line.col);
+    common::show_cursor(true);
+    common::print_line(line.text);
+    common::flush_screen();
+}
+
+void check_record_length(int record_length) {
+    if (record_length < 1)
+        platform::raise(platform::code::illegal_function_call,
+                        "record length " + std::to_string(record_length) + " in the sort job");
+}
+
+void write_temp(int count, const std::function<const datafiles::Record*(int)>& next_record, Countdown* countdown) {
+    const std::string temp(temp_file_name);
+    // Whatever a broken run left behind is not part of this sort.
+    platform::delete_file(temp);
+    platform::File out(temp, platform::OpenMode::write_truncate);
+    // The records go out in blocks: one system call per record would cost more than
+    // the whole sort.
+    constexpr std::size_t block = 64 * 1024;
+    std::string pending;
+    pending.reserve(block * 2);
+    for (int i = 1; i <= count; ++i) {
+        if (const datafiles::Record* r = next_record(i)) {
+            pending += r->bytes();
+            if (pending.size() >= block) {
+                out.append(pending);
+                pending.clear();
+            }
+        }
+        if (countdown) countdown->show(count - i, i == count);
+    }
+    out.append(pending);
+    // On the disk before it takes the old file's place, or a crash could leave an
+    // empty file under the old name.
+    out.sync();
+    out.close();
+}
+
+void replace_with_temp(const std::string& file_name) {
+    platform::rename_file(std::string(temp_file_name), file_name);
+    platform::sync_directory_of(file_name);
+}
+
+}  // namespace sorting
