@@ -165,10 +165,11 @@ std::string format_picture(std::string_view picture, double value) {
 
 std::string plain_decimal(double value, Precision precision) {
     if (precision == Precision::int16) {
+        // Rounded to a whole number; never cut to the 2-byte range, so that a count
+        // too large for it still shows as what it is.
         double r = std::round(value);
-        if (!std::isfinite(r)) r = 0;
-        r = std::clamp(r, -32768.0, 32767.0);
-        return std::to_string(static_cast<int>(r));
+        if (std::isfinite(r) && std::fabs(r) < 1e18) return std::to_string(static_cast<long long>(r));
+        value = r;
     }
     if (precision == Precision::single) value = static_cast<double>(static_cast<float>(value));
     if (!std::isfinite(value)) return std::isnan(value) ? "NAN" : value < 0 ? "-INF" : "INF";

@@ -34,9 +34,9 @@ enum class Precision { int16, single, dbl };
 
 // The plain decimal text of a number as the suite's text files hold it: no blanks, a
 // "-" for a negative value, no leading zero before the point (.04), no trailing
-// zeros after it, no point for a whole number; rounded to the precision's
-// significant digits. A value too large or too small for that many digits is written
-// with an exponent ("1.234568E+07").
+// zeros after it, no point for a whole number. int16: rounded to a whole number.
+// single and dbl: rounded to 7 or 16 significant digits; a value too large or too
+// small for that many digits is written with an exponent ("1.234568E+07").
 std::string plain_decimal(double value, Precision precision);
 
 // The standard number form, the way a number is written without a picture: a blank

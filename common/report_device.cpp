@@ -65,13 +65,16 @@ std::string ask_disk_file() {
     // Opens the scratch handle with the error trap set to go on after a failure, so
     // that a bad name is reported and asked again instead of tried again.
     auto try_open = [&](platform::OpenMode mode, bool blank_is_error) {
+        struct Switch {
+            bool before;
+            ~Switch() { continue_after_error() = before; }
+        } restore{switch_before};
         continue_after_error() = true;
         guarded(current_place(), [&] {
             if (blank_is_error && (c.input_text.empty() || c.input_text[0] == ' '))
                 platform::raise(platform::code::bad_file_name, "no disk file name");
             scratch.open(name, mode);
         });
-        continue_after_error() = switch_before;
     };
 
     for (;;) {
@@ -89,7 +92,9 @@ std::string ask_disk_file() {
         c.error_flag = 0;
         scratch.close();
         name = without_trailing_blanks(c.input_text);
-        try_open(platform::OpenMode::read_write_create, true);
+        // Opened for writing (created when missing): a file that may only be read is
+        // refused here, where the name can still be asked again.
+        try_open(platform::OpenMode::append, true);
         if (c.error_flag != 0) continue;
         if (scratch.size() == 0) break;
 
@@ -133,6 +138,7 @@ ReportDevice::ReportDevice() = default;
 
 ReportDevice::~ReportDevice() {
     try {
+        flush();
         if (printer_) printer_->close();
     } catch (const platform::SuiteError&) {
         // A device going away at the end has no one left to tell.
@@ -159,12 +165,14 @@ void ReportDevice::open_disk_file(const std::string& file_name) {
     close();
     auto file = std::make_unique<platform::File>();
     guarded(current_place(), [&] { file->open(file_name, platform::OpenMode::append); });
+    file_length_ = guarded(current_place(), [&] { return file->size(); });
     file_ = std::move(file);
     name_ = file_name;
     column_ = 1;
 }
 
 void ReportDevice::close() {
+    flush();
     if (printer_) {
         guarded(current_place(), [&] { printer_->close(); });
         printer_.reset();
@@ -181,25 +189,28 @@ bool ReportDevice::is_open() const { return screen_ || (printer_ && printer_->is
 
 bool ReportDevice::is_screen() const { return screen_; }
 
+// Output waits until its line is complete (or a control string goes out): one write
+// per printed line instead of one per item keeps a long report fast on any target.
 void ReportDevice::emit(std::string_view bytes) {
-    if (bytes.empty()) return;
+    if (printer_ || file_) pending_ += bytes;
+}
+
+void ReportDevice::flush() {
+    if (pending_.empty()) return;
+    const std::string bytes = std::move(pending_);
+    pending_.clear();
     if (printer_) {
         std::size_t done = 0;
         guarded(current_place(), [&] { printer_->write(bytes, done); });
     } else if (file_) {
         // A write tried again after a failure goes on where the failed one stopped.
-        std::uint64_t start = 0;
         bool again = false;
         guarded(current_place(), [&] {
-            if (!again) {
-                again = true;
-                start = file_->size();
-                file_->append(bytes);
-                return;
-            }
-            std::uint64_t written = file_->size() - start;
+            std::uint64_t written = again ? file_->size() - file_length_ : 0;
+            again = true;
             if (written < bytes.size()) file_->append(bytes.substr(written));
         });
+        file_length_ += bytes.size();
     }
 }
 
@@ -265,6 +276,7 @@ void ReportDevice::line_end() {
         return;
     }
     emit("\r\n");
+    flush();
     column_ = 1;
 }
 
@@ -279,6 +291,7 @@ void ReportDevice::tab(int column) {
 void ReportDevice::control(std::string_view codes) {
     if (screen_) return;
     emit(codes);
+    flush();
 }
 
 void ReportDevice::form_feed() { control("\f"); }

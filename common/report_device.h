@@ -7,6 +7,7 @@
 // by CR LF. Every failing open or write goes through the error handler: recoverable
 // printer and disk trouble is shown and the step tried again after a key.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -111,12 +112,15 @@ public:
 
 private:
     void emit(std::string_view bytes);
+    void flush();
 
     std::string name_;
     bool screen_ = false;
     std::unique_ptr<platform::Printer> printer_;
     std::unique_ptr<platform::File> file_;
-    int column_ = 1;  // printer and disk file
+    std::uint64_t file_length_ = 0;  // the disk file's length as this device wrote it
+    int column_ = 1;                 // printer and disk file
+    std::string pending_;            // output of the line not yet sent
 };
 
 }  // namespace common

@@ -14,6 +14,7 @@
 #include <set>
 
 #include "platform/errors.h"
+#include "platform/faults.h"
 
 extern char** environ;
 
@@ -79,6 +80,7 @@ std::vector<std::string> pipe_command_words(std::string_view name) {
 }
 
 Printer::Printer(const std::string& name) : name_(name) {
+    if (int err = faults::injected(faults::Op::open)) raise(code::device_unavailable, name + ": " + std::strerror(err));
     std::vector<std::string> argv;
     std::string program;
     if (is_spooler_name(name)) {
@@ -152,6 +154,7 @@ Printer::~Printer() {
 
 void Printer::write(std::string_view bytes, std::size_t& done) {
     if (fd_ < 0) raise(code::device_fault, name_ + ": printer not open");
+    if (int err = faults::injected(faults::Op::write)) raise(write_code(err), name_ + ": " + std::strerror(err));
     while (done < bytes.size()) {
         ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
         if (n < 0) {

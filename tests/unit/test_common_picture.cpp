@@ -215,6 +215,8 @@ TEST(NumberForms, PlainDecimalAsTheFilesHoldIt) {
         {1e-8, Precision::single, "1E-08"},
         {53, Precision::int16, "53"},
         {2.5, Precision::int16, "3"},
+        {-2.5, Precision::int16, "-3"},
+        {40000, Precision::int16, "40000"},
     };
     for (const auto& c : cases) EXPECT_EQ(plain_decimal(c.value, c.p), c.expected) << c.value;
 }

@@ -1,0 +1,245 @@
+// The payroll check register ("REGISTER"): every check line of one month check file in
+// file order, with its account, check number, dates, payee and amount, the total of
+// each check, void marks and the total of voided checks; the same pass fills the
+// account and category tables of the totals that follow.
+#include <string>
+
+#include "checkbook/jobs.h"
+#include "checkbook/places.h"
+#include "checkbook/register_totals.h"
+#include "common/console_routines.h"
+#include "common/context.h"
+#include "common/field_editor.h"
+#include "common/picture.h"
+#include "common/program.h"
+#include "common/report_device.h"
+#include "datafiles/checks.h"
+
+namespace checkbook {
+
+namespace {
+
+using common::ctx;
+using datafiles::CheckLine;
+using datafiles::Record;
+using datafiles::RecordFile;
+
+constexpr std::string_view amount_picture = "####,###.##";
+constexpr std::string_view void_mark = "**VOID**";
+constexpr int void_mark_column = 118;
+
+std::string upper(std::string text) {
+    for (char& ch : text)
+        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+    return text;
+}
+
+int ask_month(const Checkbook& book) {
+    common::new_line();
+    common::print_line(" PAYROLL CHECK REGISTER");
+    for (;;) {
+        common::new_line();
+        common::print(" Enter the first 3 letters of the month to list   ");
+        const int row = common::cursor_row();
+        common::print(book.current_month_abbreviation());
+        common::locate(row, 51);
+        int width = 3, decimals = 0;
+        common::edit_field(width, decimals, "N", "Y");
+        const int month = book.fiscal_month_of(upper(ctx().input_text));
+        if (month != 0) return month;
+        common::set_color(ctx().color_warning);
+        common::print(" Invalid month. ");
+        common::set_color(ctx().color_normal);
+        common::new_line();
+        common::locate(common::cursor_row(), 50);
+        common::print_line("Try again...");
+    }
+}
+
+// " Print totals only (Y or N) ? ": "Y" or "N"; other keys are ignored.
+std::string ask_totals_only() {
+    common::print(" Print totals only (Y or N) ? ");
+    for (;;) {
+        std::string key = common::wait_key();
+        if (key == "Y" || key == "y") return "Y";
+        if (key == "N" || key == "n") return "N";
+    }
+}
+
+class Register {
+public:
+    Register(Checkbook& book, RecordFile& month_file, std::string month)
+        : book_(book), file_(month_file), month_(std::move(month)) {}
+
+    void run() {
+        common::new_line();
+        std::string device = common::choose_screen_or_printer();
+        common::new_line();
+        common::new_line();
+        common::new_line();
+        totals_only_ = ask_totals_only();
+        common::clear_screen();
+        dev_.open(device);
+        dev_.page_length = page_length;
+        dev_.show_report_screen();
+        if (!dev_.is_screen()) {
+            dev_.send_setup(common::ReportWidth::wide);
+            dev_.heading = [this] { heading(); };
+            if (lines_written()) {
+                dev_.page = 0;
+                heading();
+            }
+        } else if (lines_written()) {
+            dev_.write_line(" PAYROLL CHECK REGISTER FOR " + month_);
+            dev_.line_end();
+        }
+        read_lines();
+        if (book_.abort_flag == abort_no) {
+            if (lines_written()) closing_lines();
+            print_register_totals(book_, dev_, tables_, month_, lines_written());
+        }
+        common::clear_message_line();
+        common::set_color(ctx().color_normal);
+        dev_.end_report(common::ReportWidth::wide);
+        common::guarded(place::register_end, [&] { dev_.close(); });
+    }
+
+private:
+    bool lines_written() const { return totals_only_ == "N"; }
+
+    void heading() {
+        dev_.new_page();
+        dev_.line_end();
+        dev_.line_end();
+        dev_.write("  PAYROLL CHECK REGISTER FOR " + month_);
+        dev_.write_at(45, book_.district_name());
+        dev_.write_at(106, "PAGE" + common::format_picture("###", dev_.page));
+        dev_.line_end();
+        dev_.line_end();
+        dev_.write_at(41, "DATE");
+        dev_.write_at(80, "DATE OF");
+        dev_.line_end();
+        dev_.write_at(1, "ACCOUNT");
+        dev_.write_at(28, "CHECK #");
+        dev_.write_at(41, "WRITTEN");
+        dev_.write_at(52, "TO WHOM");
+        dev_.write_at(80, "EXPENSE");
+        dev_.write_at(90, "AMOUNT");
+        dev_.write_at(104, "CHECK TOTAL");
+        dev_.line_end();
+        dev_.write_at(1, "-----------------------");
+        dev_.write_at(28, "----------");
+        dev_.write_at(41, "--------");
+        dev_.write_at(52, "-------------------------");
+        dev_.write_at(80, "--------");
+        dev_.write_at(90, "-----------");
+        dev_.write_at(104, "-----------");
+        dev_.line_end();
+        dev_.line = 7;
+    }
+
+    void read_lines() {
+        const int records = file_.count();
+        for (int e = 1; e <= records; ++e) {
+            const Record line = file_.read(e);
+            const double number = line.get(CheckLine::check_number);
+            const std::string status = line.get(CheckLine::check_status);
+            const double amount = line.get(CheckLine::amount);
+            if (e == 1) current_check_ = number;
+            if (lines_written()) {
+                // The previous line waits at column 104 for its check's total.
+                if (number != current_check_) {
+                    dev_.write(common::format_picture(amount_picture, check_total_));
+                    current_check_ = number;
+                    check_total_ = 0;
+                }
+                if (e > 1) {
+                    if (previous_status_ == datafiles::check_status::void_check) dev_.write_at(void_mark_column, void_mark);
+                    dev_.line_end();
+                } else {
+                    dev_.line -= 1;  // the first line of the register is not counted
+                }
+            }
+            check_total_ += amount;
+            if (lines_written())
+                dev_.count_detail_line();
+            else
+                dev_.line += 1;
+            const std::string payee = book_.payee_name(line);
+            const std::string account = book_.account_text(line);
+            if (lines_written()) {
+                dev_.write_at(1, account);
+                dev_.write_at(28, status == datafiles::check_status::unwritten
+                                      ? std::string(" UNWRITTEN")
+                                      : common::format_picture("##########", number));
+                dev_.write_at(41, line.get(CheckLine::date_written));
+                dev_.write_at(52, payee);
+                dev_.write_at(80, line.get(CheckLine::date_of_expense));
+                dev_.write_at(90, common::format_picture(amount_picture, amount));
+                dev_.write("   ");
+                previous_status_ = status;
+            }
+            if (status != datafiles::check_status::void_check) {
+                tables_.accounts.add(account, amount);
+                tables_.categories.add(
+                    line.get(CheckLine::payee_kind) == datafiles::payee_kind::salary ? salary_category : payee, amount);
+            } else {
+                voided_total_ += amount;
+            }
+            if (dev_.interrupted(2)) {
+                book_.abort_flag = std::string(abort_yes);
+                return;
+            }
+        }
+    }
+
+    void closing_lines() {
+        dev_.write(common::format_picture(amount_picture, check_total_));
+        if (previous_status_ == datafiles::check_status::void_check) dev_.write_at(void_mark_column, void_mark);
+        dev_.line_end();
+        if (voided_total_ != 0) {
+            dev_.line_end();
+            dev_.write("     TOTAL OF VOIDED CHECKS");
+            // Shown as the negative amount it takes out of the month.
+            dev_.write_at(104, common::format_picture(amount_picture, -voided_total_));
+            dev_.line_end();
+        }
+    }
+
+    Checkbook& book_;
+    RecordFile& file_;
+    std::string month_;
+    common::ReportDevice dev_;
+    std::string totals_only_;
+    RegisterTables tables_;
+    double current_check_ = 0, check_total_ = 0, voided_total_ = 0;
+    std::string previous_status_;
+};
+
+}  // namespace
+
+void payroll_register(Checkbook& book) {
+    book.abort_flag = std::string(abort_no);
+    const int month = ask_month(book);
+    const std::string abbreviation = book.month_abbreviation(month);
+    RecordFile file;
+    common::guarded(place::register_month, [&] {
+        file.open(datafiles::month_check_file_name(abbreviation), CheckLine::length);
+    });
+    common::new_line();
+    common::new_line();
+    common::new_line();
+    if (file.count() == 0) {
+        common::set_color(ctx().color_warning);
+        common::print(" NO EXPENSES FOR THAT MONTH ");
+        common::set_color(ctx().color_normal);
+        common::print(" Press RETURN to continue...");
+        common::read_input_line();
+        book.abort_flag = std::string(abort_yes);
+        hand_back();
+    }
+    Register(book, file, abbreviation).run();
+    hand_back();
+}
+
+}  // namespace checkbook

@@ -1,0 +1,96 @@
+// The summary of ledger info: what the period's payroll charges to each budget account
+// (the pay of every paid pay account and the employer's share of its deductions), the
+// same amounts the posting adds to BUDGET, subtotalled per fund in file order.
+#include "common/console_routines.h"
+#include "common/picture.h"
+#include "common/program.h"
+#include "datafiles/budget.h"
+#include "datafiles/employee.h"
+#include "datafiles/lookups.h"
+#include "statements/stubprt.h"
+
+namespace statements {
+
+using common::guarded;
+using datafiles::BudgetRecord;
+using datafiles::DeductionRecord;
+using datafiles::EmployeeRecord;
+using datafiles::PayAccountRecord;
+
+namespace {
+
+void write_subtotal(common::ReportDevice& out, double subtotal) {
+    guarded(450, [&] {
+        out.tab(50);
+        out.write_line(common::format_picture("######.##", subtotal));
+    });
+}
+
+}  // namespace
+
+void print_ledger_summary(Stubprt& p) {
+    common::clear_screen();
+    common::locate(12, 30);
+    common::print("Please wait . . .");
+    open_report_device(p);
+
+    // Entry 0 takes the charges of accounts that BUDGET does not have; it is not printed.
+    const int budget_count = p.files.budget.count();
+    std::vector<double> charges(static_cast<std::size_t>(budget_count) + 1, 0.0);
+    const datafiles::BudgetIndex budget = guarded(410, [&] { return datafiles::BudgetIndex(p.files.budget); });
+    auto charge = [&](const datafiles::AccountKey& account, const std::string& school, double amount) {
+        int r = budget.find(account, school);
+        if (r < 0 || r > budget_count) r = 0;
+        charges[static_cast<std::size_t>(r)] += amount;
+    };
+
+    for (int e = 1; e <= p.employee_count; ++e) {
+        datafiles::Record employee = guarded(420, [&] { return p.files.employees.read(e); });
+        for (int slot = 1; slot <= EmployeeRecord::slot_count; ++slot) {
+            int account_number = employee.get(EmployeeRecord::pay_account_slots.at(slot));
+            if (account_number == 0) continue;
+            datafiles::Record account = guarded(430, [&] { return p.files.pay_accounts.read(account_number); });
+            double monthly_pay = account.get(PayAccountRecord::monthly_pay);
+            if (monthly_pay == 0) continue;
+            for (int d = 1; d <= PayAccountRecord::slot_count; ++d) {
+                int deduction_number = account.get(PayAccountRecord::deduction_slots.at(d));
+                if (deduction_number == 0) continue;
+                datafiles::Record deduction = guarded(440, [&] { return p.files.deductions.read(deduction_number); });
+                charge(deduction.get(DeductionRecord::employer_account.key()), deduction.get(DeductionRecord::employer_school),
+                       deduction.get(DeductionRecord::employer_amount));
+            }
+            charge(account.get(PayAccountRecord::account_number.key()), account.get(PayAccountRecord::account_school),
+                   monthly_pay);
+        }
+    }
+
+    common::ReportDevice& out = p.report;
+    guarded(460, [&] {
+        out.write_line("    PAYROLL ACCOUNT TOTALS BY FUND FOR " + period_month_name(p.period_date));
+        out.line_end();
+    });
+    std::string previous_fund;  // empty before the first account line
+    double fund_subtotal = 0;
+    for (int r = 1; r <= budget_count; ++r) {
+        const double amount = charges[static_cast<std::size_t>(r)];
+        if (amount == 0) continue;
+        datafiles::Record record = guarded(470, [&] { return p.files.budget.read(r); });
+        const std::string account = format_account(record.get(BudgetRecord::budget_account));
+        const std::string fund = account.substr(0, 3);
+        if (previous_fund.empty()) {
+            previous_fund = fund;
+        } else if (fund != previous_fund) {
+            write_subtotal(out, fund_subtotal);
+            previous_fund = fund;
+            fund_subtotal = 0;
+        }
+        guarded(480, [&] {
+            out.write_line(account + "  " + record.get(BudgetRecord::budget_school) + "   " +
+                           common::format_picture("##,###.##", amount));
+        });
+        fund_subtotal += amount;
+    }
+    write_subtotal(out, fund_subtotal);
+}
+
+}  // namespace statements

@@ -1,0 +1,250 @@
+// The business office withholding copy: every paid pay account of an employee with its
+// wages, the deductions taken from it and the net wages; while printing, the period
+// totals by account, deduction category and school are collected for the totals pages.
+#include <algorithm>
+
+#include "common/console_routines.h"
+#include "common/context.h"
+#include "common/picture.h"
+#include "common/program.h"
+#include "datafiles/deductions.h"
+#include "datafiles/employee.h"
+#include "datafiles/school.h"
+#include "statements/stubprt.h"
+
+namespace statements {
+
+using common::ctx;
+using common::guarded;
+using datafiles::DeductionRecord;
+using datafiles::EmployeeRecord;
+using datafiles::PayAccountRecord;
+using datafiles::SchoolRecord;
+
+namespace {
+
+constexpr std::string_view amount_picture = "##,###.##";
+std::string amount(double value) { return common::format_picture(amount_picture, value); }
+
+bool escape_pressed() {
+    std::string key;
+    common::check_pause(key);
+    return key == common::esc_key;
+}
+
+// The account label of a pay account: the formatted account and, as the district's
+// flags ask, "-" and the operating unit, "-" and the project reporter.
+std::string pay_account_label(const Stubprt& p, const datafiles::Record& account) {
+    std::string label = format_account(account.get(PayAccountRecord::account_number.key()));
+    if (p.district.get(SchoolRecord::operating_unit_flag) == "Y")
+        label += "-" + account.get(PayAccountRecord::account_number.operating_unit());
+    if (p.district.get(SchoolRecord::project_reporter_flag) == "Y")
+        label += "-" + account.get(PayAccountRecord::account_number.project_reporter());
+    return label;
+}
+
+// The school column of a school code: the first entry of the school table with that
+// code, or the totals column when there is none.
+int school_column(const OfficeTotals& totals, const std::string& code) {
+    for (int s = 1; s <= totals.schools; ++s)
+        if (ctx().school_table[static_cast<std::size_t>(s)].school_code == code) return s;
+    return totals.totals_column();
+}
+
+}  // namespace
+
+void ExpenseList::clear() {
+    entries_.clear();
+    index_.clear();
+}
+
+void ExpenseList::add(const std::string& account, double amount) {
+    auto [it, fresh] = index_.try_emplace(account, entries_.size());
+    if (fresh)
+        entries_.push_back({account, amount});
+    else
+        entries_[it->second].amount += amount;
+}
+
+std::vector<ExpenseList::Entry> ExpenseList::sorted() const {
+    // The texts are all different, so any sort by text gives the one order.
+    std::vector<Entry> out = entries_;
+    std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.account < b.account; });
+    return out;
+}
+
+void OfficeTotals::clear(int school_count, int category_count) {
+    // The school table has room for five schools.
+    schools = std::clamp(school_count, 0, 5);
+    const auto columns = static_cast<std::size_t>(schools) + 2;
+    const auto categories = static_cast<std::size_t>(std::max(category_count, 0)) + 1;
+    ded_by_school.assign(categories, std::vector<double>(columns, 0.0));
+    share_by_school.assign(categories, std::vector<double>(columns, 0.0));
+    wages_by_school.assign(columns, 0.0);
+    net_by_school.assign(columns, 0.0);
+    expense_list.clear();
+    ded_total_by_school.assign(columns, 0.0);
+    share_total_by_school.assign(columns, 0.0);
+    expense_total = 0;
+    total_gross_wages = 0;
+    total_net_wages = 0;
+}
+
+void abandon_office_run(Stubprt& p) {
+    guarded(590, [&] {
+        p.report.line_end();
+        p.report.write(common::incomplete_report_text);
+        p.report.form_feed();
+    });
+}
+
+bool print_office_copy(Stubprt& p, const datafiles::Record& employee, int employee_number) {
+    OfficeTotals& totals = p.office;
+    common::ReportDevice& out = p.report;
+
+    double total_wages = 0;
+    for (int slot = 1; slot <= EmployeeRecord::slot_count; ++slot) {
+        int account_number = employee.get(EmployeeRecord::pay_account_slots.at(slot));
+        if (account_number != 0) {
+            datafiles::Record account = guarded(510, [&] { return p.files.pay_accounts.read(account_number); });
+            total_wages += account.get(PayAccountRecord::monthly_pay);
+        }
+        if (escape_pressed()) return false;
+    }
+    if (total_wages == 0) return true;
+
+    guarded(520, [&] {
+        out.write("**" + common::standard_number(employee_number) + "**   " + employee.get(EmployeeRecord::employee_name));
+        out.tab(38);
+        out.write_line("FOR THE PERIOD ENDING " + p.period_date);
+        out.line_end();
+    });
+
+    double total_deductions = 0, total_shares = 0;
+    for (int slot = 1; slot <= EmployeeRecord::slot_count; ++slot) {
+        int account_number = employee.get(EmployeeRecord::pay_account_slots.at(slot));
+        if (account_number == 0) continue;
+        datafiles::Record account = guarded(510, [&] { return p.files.pay_accounts.read(account_number); });
+        const double wages = account.get(PayAccountRecord::monthly_pay);
+        if (wages == 0) continue;
+        const std::string label = pay_account_label(p, account);
+        const std::string school = account.get(PayAccountRecord::account_school);
+        guarded(530, [&] {
+            out.write_line("  ACCOUNT: " + label + " " + school);
+            out.write_line("  WAGES       " + amount(wages));
+            out.write_line("  DEDUCTION LIST             Employee     Employer");
+        });
+        const int column = school_column(totals, school);
+        double deduction_subtotal = 0, share_subtotal = 0;
+        for (int d = 1; d <= PayAccountRecord::slot_count; ++d) {
+            int deduction_number = account.get(PayAccountRecord::deduction_slots.at(d));
+            if (deduction_number != 0) {
+                datafiles::Record deduction = guarded(540, [&] { return p.files.deductions.read(deduction_number); });
+                const double employee_amount = deduction.get(DeductionRecord::employee_amount);
+                const double employer_amount = deduction.get(DeductionRecord::employer_amount);
+                const int c = deduction.get(DeductionRecord::deduction_category);
+                // A category number outside the catalogue has no name and no line in the
+                // totals; like the withholding statement, the copy passes it over.
+                const bool known_category = c >= 1 && c <= p.category_count;
+                if (known_category && (employee_amount != 0 || employer_amount != 0)) {
+                    const auto ci = static_cast<std::size_t>(c);
+                    std::string name = guarded(550, [&] {
+                        return p.files.categories.read(c).get(datafiles::CategoryRecord::category_name);
+                    });
+                    guarded(560, [&] {
+                        out.tab(4);
+                        out.write_line(name + common::format_picture("    ##,###.##", employee_amount) +
+                                       common::format_picture("    ##,###.##", employer_amount));
+                    });
+                    totals.ded_by_school[ci][static_cast<std::size_t>(column)] += employee_amount;
+                    const std::string employer_school = deduction.get(DeductionRecord::employer_school);
+                    for (int s = 1; s <= totals.schools; ++s)
+                        if (ctx().school_table[static_cast<std::size_t>(s)].school_code == employer_school)
+                            totals.share_by_school[ci][static_cast<std::size_t>(s)] += employer_amount;
+                    if (employer_amount != 0)
+                        totals.expense_list.add(format_account(deduction.get(DeductionRecord::employer_account.key())),
+                                                employer_amount);
+                    deduction_subtotal += employee_amount;
+                    share_subtotal += employer_amount;
+                }
+            }
+            if (escape_pressed()) return false;
+        }
+        total_deductions += deduction_subtotal;
+        total_shares += share_subtotal;
+        guarded(570, [&] {
+            out.write_line("  DEDUCTION SUB-TOTALS     " + amount(deduction_subtotal) + "    " + amount(share_subtotal));
+        });
+        totals.expense_list.add(label, wages);
+        guarded(571, [&] {
+            out.write_line("  NET WAGES   " + amount(wages - deduction_subtotal));
+            out.line_end();
+        });
+        // Wages of an account whose school is in no entry of the school table stay in
+        // the totals column with its deductions: they are shown on the "TOTALS" page.
+        totals.wages_by_school[static_cast<std::size_t>(column)] += wages;
+        totals.net_by_school[static_cast<std::size_t>(column)] += wages - deduction_subtotal;
+        if (escape_pressed()) return false;
+    }
+
+    guarded(580, [&] {
+        out.write_line("TOTAL WAGES        " + amount(total_wages));
+        out.write_line("TOTAL DEDUCTIONS           " + amount(total_deductions) + "    " + amount(total_shares));
+        out.write_line("TOTAL NET WAGES    " + amount(total_wages - total_deductions));
+        for (int i = 0; i < 4; ++i) out.line_end();
+    });
+    return true;
+}
+
+void office_copy_run(Stubprt& p) {
+    p.office.clear(ctx().school_count, p.category_count);
+    open_report_device(p);
+
+    common::locate(common::cursor_row(), 1);
+    common::new_line();
+    common::print(" FOR ALL EMPLOYEES (1), OR FOR A SINGLE EMPLOYEE (2)  ");
+    std::string answer;
+    while (answer != "1" && answer != "2") answer = common::wait_key();
+
+    if (answer == "2") {
+        for (;;) {
+            int number = guarded(500, [] { return ask_employee_number(); });
+            if (number == 0) return;
+            if (valid_employee_number(p, number)) {
+                common::clear_screen();
+                common::locate(12, 30);
+                common::show_cursor(true);
+                common::print("Please wait...");
+                datafiles::Record employee = guarded(505, [&] { return p.files.employees.read(number); });
+                if (!print_office_copy(p, employee, number)) abandon_office_run(p);
+                return;
+            }
+            common::new_line();
+            common::set_color(ctx().color_warning);
+            common::print(" INVALID NUMBER ");
+            common::set_color(ctx().color_normal);
+            common::new_line();
+        }
+    }
+
+    common::clear_screen();
+    common::locate(12, 25);
+    common::show_cursor(true);
+    common::print(common::now_printing_text);
+    common::show_pause_prompt(p.pause_row, p.pause_col);
+    for (int e = 1; e <= p.employee_count; ++e) {
+        datafiles::Record employee = guarded(505, [&] { return p.files.employees.read(e); });
+        if (employee.get(EmployeeRecord::employee_status) == "A" && !print_office_copy(p, employee, e)) {
+            abandon_office_run(p);
+            return;
+        }
+        if (escape_pressed()) {
+            abandon_office_run(p);
+            return;
+        }
+    }
+    guarded(595, [&] { p.report.form_feed(); });
+    if (!print_office_totals(p)) abandon_office_run(p);
+}
+
+}  // namespace statements
