@@ -20,7 +20,6 @@ constexpr std::string_view caution_text = " CAUTION! ";
 constexpr std::string_view exists_text = " That file already exists.  Select from one of the following: ";
 constexpr std::string_view choices_text = " A=Append to the end, R=Replace, or N=New name ";
 constexpr std::string_view press_text = "(Press A, R or N) ? ";
-constexpr std::string_view return_text = "  Press the RETURN key to continue...";
 constexpr std::string_view cash_return_text = "** END OF REPORT **   Press RETURN to continue...";
 constexpr int disk_file_width = 45;
 constexpr int disk_file_row = 20;
@@ -92,7 +91,9 @@ std::string ask_disk_file() {
         c.error_flag = 0;
         scratch.close();
         name = without_trailing_blanks(c.input_text);
-        try_open(platform::OpenMode::read_write_create, true);
+        // Opened for writing (created when missing): a file that may only be read is
+        // refused here, where the name can still be asked again.
+        try_open(platform::OpenMode::append, true);
         if (c.error_flag != 0) continue;
         if (scratch.size() == 0) break;
 
@@ -136,6 +137,7 @@ ReportDevice::ReportDevice() = default;
 
 ReportDevice::~ReportDevice() {
     try {
+        flush();
         if (printer_) printer_->close();
     } catch (const platform::SuiteError&) {
         // A device going away at the end has no one left to tell.
@@ -169,6 +171,7 @@ void ReportDevice::open_disk_file(const std::string& file_name) {
 }
 
 void ReportDevice::close() {
+    flush();
     if (printer_) {
         guarded(current_place(), [&] { printer_->close(); });
         printer_.reset();
@@ -185,8 +188,16 @@ bool ReportDevice::is_open() const { return screen_ || (printer_ && printer_->is
 
 bool ReportDevice::is_screen() const { return screen_; }
 
+// Output waits until its line is complete (or a control string goes out): one write
+// per printed line instead of one per item keeps a long report fast on any target.
 void ReportDevice::emit(std::string_view bytes) {
-    if (bytes.empty()) return;
+    if (printer_ || file_) pending_ += bytes;
+}
+
+void ReportDevice::flush() {
+    if (pending_.empty()) return;
+    const std::string bytes = std::move(pending_);
+    pending_.clear();
     if (printer_) {
         std::size_t done = 0;
         guarded(current_place(), [&] { printer_->write(bytes, done); });
@@ -234,7 +245,7 @@ void ReportDevice::end_report(ReportWidth width, ReportEnd end) {
     finish_device(width);
     if (!screen_) return;
     new_line();
-    print(end == ReportEnd::cash_listing ? cash_return_text : return_text);
+    print(end == ReportEnd::cash_listing ? cash_return_text : return_prompt_text);
     read_input_line();
 }
 
@@ -264,6 +275,7 @@ void ReportDevice::line_end() {
         return;
     }
     emit("\r\n");
+    flush();
     column_ = 1;
 }
 
@@ -278,6 +290,7 @@ void ReportDevice::tab(int column) {
 void ReportDevice::control(std::string_view codes) {
     if (screen_) return;
     emit(codes);
+    flush();
 }
 
 void ReportDevice::form_feed() { control("\f"); }

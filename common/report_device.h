@@ -24,6 +24,8 @@ inline constexpr std::string_view screen_device_name = "SCRN:";
 inline constexpr std::string_view disk_file_device_name = "DISK FILE";
 inline constexpr std::string_view incomplete_report_text = "*****  INCOMPLETE REPORT  *****";
 inline constexpr std::string_view now_printing_text = "Now printing.  Please wait...";
+// The screen's prompt at the end of a report (and between the register's sections).
+inline constexpr std::string_view return_prompt_text = "  Press the RETURN key to continue...";
 inline constexpr int default_page_length = 58;
 
 // Prints " Press P for printer or S for screen..." at the cursor (shown) and reads
@@ -112,6 +114,7 @@ public:
 
 private:
     void emit(std::string_view bytes);
+    void flush();
 
     std::string name_;
     bool screen_ = false;
@@ -119,6 +122,7 @@ private:
     std::unique_ptr<platform::File> file_;
     std::uint64_t file_length_ = 0;  // the disk file's length as this device wrote it
     int column_ = 1;                 // printer and disk file
+    std::string pending_;            // output of the line not yet sent
 };
 
 }  // namespace common

@@ -80,6 +80,7 @@ std::vector<std::string> pipe_command_words(std::string_view name) {
 }
 
 Printer::Printer(const std::string& name) : name_(name) {
+    if (int err = faults::injected(faults::Op::open)) raise(code::device_unavailable, name + ": " + std::strerror(err));
     std::vector<std::string> argv;
     std::string program;
     if (is_spooler_name(name)) {

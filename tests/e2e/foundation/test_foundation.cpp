@@ -162,7 +162,8 @@ TEST(HandOver, TheContextArrivesIntactThroughTwoExecsAndNoCopyIsLeft) {
     sent["option_word"] = "CHAIN0";
     sent["program_name"] = "PROBE";
     for (auto it = sent.begin(); it != sent.end(); ++it) {
-        if (it.key() != "school_table") EXPECT_EQ(got[it.key()], it.value()) << it.key();
+        if (it.key() == "school_table") continue;
+        EXPECT_EQ(got[it.key()], it.value()) << it.key();
     }
     EXPECT_EQ(got["school_table"][1]["school_code"], "E");
     EXPECT_EQ(got["school_table"][1]["school_name"], "ELEM");

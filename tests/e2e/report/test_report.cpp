@@ -162,6 +162,21 @@ TEST(DiskFilePrompt, BadNamesAreReportedAndAskedAgain) {
     }
 }
 
+TEST(DiskFilePrompt, FileThatMayNotBeWrittenIsAskedAgain) {
+    // The first open of the run is refused as a write-protected disk would refuse it.
+    // A file that can be read is not enough: the report must be written to it.
+    e2e::Sandbox box;
+    box.write("RO.TXT", "x");
+    e2e::RunOptions o;
+    o.context_json = context("RO.TXT");
+    o.env = {{"REPORT_PROBE", "prompt"}, {"SUITE_FAULTS", "open:1:EACCES"}};
+    auto r = box.run(probe, "{Enter}k{Enter}A", o);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(frames_showing(r, "Disk write protected."), 1);
+    EXPECT_EQ(r.frames.at(2).row_text(20), prompt_row("RO.TXT"));
+    EXPECT_EQ(r.out, "accepted=[RO.TXT] last=[RO.TXT] size=1 cursor=3,7\n");
+}
+
 // A report as the probe writes it to a printer or disk file, page by page.
 std::string printed_report(int details, bool stopped_after_first = false) {
     auto heading = [](int page) {
@@ -293,6 +308,15 @@ TEST_F(PrinterReport, DevicePath) {
     box.write("lp0", "the last job");
     auto r = run_report(box, "P", box.file("lp0"), 2);
     ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(box.read("lp0"), printed_report(2));
+}
+
+TEST_F(PrinterReport, PrinterOpenedOnTheSecondTry) {
+    // The printer is off at the first try; after the key the open is tried again.
+    box.write("lp0", "");
+    auto r = run_report(box, "Pk", box.file("lp0"), 2, {{"SUITE_FAULTS", "open:1:ENXIO"}});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(frames_showing(r, "Printer problem."), 1);
     EXPECT_EQ(box.read("lp0"), printed_report(2));
 }
 

@@ -290,3 +290,72 @@ TEST(WithholdingStatement, InactiveEmployeesOnlyInASingleRunAndTheDeviceOpensOnc
             }
     EXPECT_NE(invalid, nullptr);
 }
+
+TEST(StartUp, PeriodDateMenuAndHandOver) {
+    e2e::Sandbox box;
+    write_district(box, adams_district());
+    e2e::RunOptions o;
+    o.context_json = context();
+    // A date typed over `today`, taken as it stands; then "End option.".
+    auto r = box.run(stubprt(), "13/45/XX{Enter}Z", o);
+    ASSERT_GE(r.frames.size(), 2u);
+    const e2e::Frame& date = r.frames[0];
+    EXPECT_EQ(date.row_text(2), " WITHHOLDING STATEMENTS");
+    EXPECT_EQ(date.row_text(4), " FOR THE PERIOD ENDING (MM-DD-YY) [07-31-91]");
+    EXPECT_EQ(date.row, 4);
+    EXPECT_EQ(date.col, 36);
+
+    const e2e::Frame* menu = nullptr;
+    for (const auto& f : r.frames)
+        if (f.row_text(13).find("Z - End option.") != std::string::npos) menu = &f;
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->text_at(2, 32, 24), "LAKEVIEW SCHOOL DISTRICT");
+    EXPECT_EQ(menu->text_at(3, 19, 33), "WITHHOLDING FOR THE PERIOD ENDING");
+    EXPECT_EQ(menu->text_at(3, 55, 8), "13/45/XX");
+    EXPECT_EQ(menu->text_at(10, 22, 27), "(doesn't combine accounts).");
+    const std::vector<std::pair<int, std::string>> items{
+        {5, "A - Print withholding statements for all employees."},
+        {6, "B - Print withholding for a single employee."},
+        {7, "C - Change the date."},
+        {8, "D - Print a summary of ledger info."},
+        {9, "E - Print business office withholding copy."},
+        {11, "F - Printer Top-of-Page."},
+        {13, "Z - End option."},
+    };
+    for (const auto& [row, text] : items) EXPECT_EQ(menu->text_at(row, 16, static_cast<int>(text.size())), text);
+    EXPECT_EQ(menu->text_at(16, 12, 20), "Select your choice b");
+
+    // The payroll menu's stand-in starts with the context and waits for a key.
+    ASSERT_NE(r.find("exec WAGEMNU"), nullptr) << r.err;
+    EXPECT_EQ(r.last().program, "WAGEMNU");
+    EXPECT_FALSE(box.exists("REPORT.TXT"));
+}
+
+TEST(WithholdingStatement, EscAfterAStatementEndsTheRunWithTheIncompleteLine) {
+    District d;
+    d.categories = {"FEDERAL INCOME TAX"};
+    auto paid = [](double pay) { return std::vector<PayAccount>{{account(11, 100, 2130, 610), "E", pay}}; };
+    d.employees = {{"FIRST", "A", paid(1.00)}, {"SECOND", "A", paid(2.00)}};
+    e2e::Sandbox box;
+    write_district(box, d);
+    e2e::RunOptions o;
+    o.context_json = context();
+    // The keyboard is polled once after each active employee's statement.
+    auto r = box.run(stubprt(), accept_today + "A" + accept_disk_file + "1{Poll 1}{Esc}Z", o);
+    ASSERT_NE(r.find("exec WAGEMNU"), nullptr) << r.err;
+    std::vector<std::string> expected = with_init(statement({"FIRST", "1.00", "1.00", "0.00", "1.00", {}}));
+    append(expected, {"", "*****  INCOMPLETE REPORT  *****", ff});
+    expect_lines(expected, box.read("REPORT.TXT"));
+}
+
+TEST(WithholdingStatement, APrinterDeviceIsOpenedForEachReportWithoutADiskPrompt) {
+    e2e::Sandbox box;
+    write_district(box, adams_district());
+    e2e::RunOptions o;
+    o.context_json = context({{"printer_device", "\"" + box.file("PRINTER.OUT") + "\""}});
+    auto r = box.run(stubprt(), accept_today + "FZ", o);
+    ASSERT_NE(r.find("exec WAGEMNU"), nullptr) << r.err;
+    EXPECT_EQ(box.read("PRINTER.OUT"), init + ff);
+    EXPECT_FALSE(box.exists("REPORT.TXT"));
+    for (const auto& f : r.frames) EXPECT_EQ(f.row_text(20).find("Enter the disk file name:"), std::string::npos);
+}
