@@ -15,14 +15,13 @@ namespace {
 using common::ctx;
 
 constexpr std::string_view amount_picture = "######,###.##";
-constexpr std::string_view return_prompt = "  Press the RETURN key to continue...";
 
 std::string amount(double value) { return common::format_picture(amount_picture, value); }
 
 // On the screen a section waits for the operator before it clears the screen.
 void wait_for_return_and_clear(common::ReportDevice& dev) {
     dev.line_end();
-    dev.write(return_prompt);
+    dev.write(common::return_prompt_text);
     common::read_input_line();
     common::set_color(ctx().color_normal);
     common::clear_screen();

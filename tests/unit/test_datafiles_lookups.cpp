@@ -199,11 +199,11 @@ TEST_F(Lookups, BudgetIndexAnswersAsTheScanFromRecordOne) {
                         AccountKey k{fund, program, function, object};
                         int scan = 0;
                         bool any = false;
+                        Record want(BudgetRecord::length);
+                        want.set(BudgetRecord::budget_account, k);
                         for (int n = 1; n <= static_cast<int>(records.size()); ++n) {
+                            // The scan compares the eight bytes as stored.
                             Record r = f.read(n);
-                            if (r.bytes().compare(0, 8, r.get(BudgetRecord::budget_account.bytes())) != 0) continue;
-                            Record want(BudgetRecord::length);
-                            want.set(BudgetRecord::budget_account, k);
                             bool same_account = r.bytes().compare(0, 8, want.bytes(), 0, 8) == 0;
                             any = any || same_account;
                             if (!scan && same_account && r.get(BudgetRecord::budget_school)[0] == school) scan = n;
