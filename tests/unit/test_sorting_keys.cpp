@@ -105,3 +105,10 @@ TEST(SortMenu, TitleAndItemsStandWhereTheMenuShowsThem) {
         EXPECT_EQ(items[i].text, expected[i].text);
     }
 }
+
+TEST(SortKeys, TheValueOfTheLastCharactersIsTheValueOfTheirText) {
+    for (int width : {2, 3, 4})
+        for (int v = -32768; v <= 32767; v += (v > -2000 && v < 2000) ? 1 : 97)
+            ASSERT_EQ(last_characters_value(v, width), static_cast<int>(datafiles::leading_number(last_characters(v, width))))
+                << v << " in " << width;
+}

@@ -29,6 +29,7 @@ TEST(Limits, OutstandingListingStopsAtThreeThousandLines) {
     chk::install_wagemnu(box);
     e2e::RunOptions o;
     o.context_json = chk::context(box, "PRINT-OUT");
+    o.attrs = true;
     auto start = std::chrono::steady_clock::now();
     auto r = box.run(e2e::program("CHKBOOK"), "1{Enter}P{Enter}{Enter}", o);
     double took = seconds_since(start);
@@ -42,6 +43,8 @@ TEST(Limits, OutstandingListingStopsAtThreeThousandLines) {
     EXPECT_EQ(full.row_text(5), " complete.");
     EXPECT_EQ(full.row_text(6), "");
     EXPECT_EQ(full.row_text(7), " Press the RETURN key to continue...");
+    EXPECT_EQ(full.attr_at(3, 2), 79);   // " ERROR!!! " in color_warning
+    EXPECT_EQ(full.attr_at(3, 12), 7);  // the rest in color_normal
 
     auto report = chk::report_lines(box.read(chk::report_file));
     // 3000 detail lines: 51 on the first page, 52 on each later one (the line that
