@@ -340,12 +340,14 @@ public:
 
 private:
     void take_terminal();
-    void give_back(bool leave);
+    // `then` is written once the shell's screen is back, before the modes are.
+    void give_back(bool leave, const std::string& then = {});
     void write_out(const std::string& s) { write_raw(out_, s.data(), s.size()); }
     void flush_limited();
     void flush_now();
     bool check_size(bool force);
     [[noreturn]] void hang_up();
+    std::string last_screen_text() const;
 
     int in_, out_;
     KeyDecoder keys_;
@@ -370,10 +372,10 @@ void TerminalConsole::take_terminal() {
     ::tcsetattr(in_, TCSANOW, &raw);
 }
 
-void TerminalConsole::give_back(bool leave) {
+void TerminalConsole::give_back(bool leave, const std::string& then) {
     std::string out = give_back_state;
     if (leave && g_screen) out += leave_screen;
-    if (g_screen) write_out(out);
+    if (g_screen) write_out(out + then);
     if (leave) g_screen = 0;
     if (g_raw) {
         // Drain, not flush: keys typed ahead stay for whoever reads next.
@@ -489,11 +491,13 @@ void TerminalConsole::finish(int status) {
     if (finished_) return;
     finished_ = true;
     flush_now();
-    give_back(true);
-    if (status == 0) return;
-    // After an error the last screen says what went wrong (and asks for it to be
-    // written down): leaving the alternate screen would take it away, so its text
-    // stays on the terminal's own screen.
+    give_back(true, status == 0 ? std::string() : last_screen_text());
+}
+
+// After an error the last screen says what went wrong (and asks for it to be written
+// down): leaving the alternate screen would take it away, so its text is written
+// again on the terminal's own screen.
+std::string TerminalConsole::last_screen_text() const {
     int first = 0, last = 0;
     std::string rows[screen_rows];
     for (int r = 1; r <= screen_rows; ++r) {
@@ -505,10 +509,9 @@ void TerminalConsole::finish(int status) {
             last = r;
         }
     }
-    if (first == 0) return;
     std::string out;
-    for (int r = first; r <= last; ++r) out += rows[r - 1] + "\r\n";
-    write_out(out);
+    for (int r = first; first > 0 && r <= last; ++r) out += rows[r - 1] + "\r\n";
+    return out;
 }
 
 void TerminalConsole::hand_over(const std::string& /*name*/) {
