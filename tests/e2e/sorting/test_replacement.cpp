@@ -127,3 +127,49 @@ TEST(SafeReplacement, ALeftoverWorkFileIsNotPartOfTheResult) {
         EXPECT_FALSE(box.exists("TEMP.$$$"));
     }
 }
+
+TEST(SafeReplacement, ADiskFullWhileWritingEndsTheRunAndKeepsTheFile) {
+    const Job job = jobs()[3];  // RANKER4
+    e2e::Sandbox box;
+    box.write("SORT.DAT", job.sort_dat);
+    const std::string original = unsorted(job);
+    box.write(job.file, original);
+    e2e::RunOptions o;
+    o.context_json = suite_context();
+    o.env["SUITE_FAULTS"] = "write:1:ENOSPC";
+    auto r = box.run(e2e::program(job.sorter), "", o);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(hand_overs(r).empty());
+    EXPECT_TRUE(box.read(job.file) == original) << "the file changed";
+    EXPECT_EQ(box.read("ERROR.LOG"), "04-02-1991 ERROR NUMBER 61 ON LINE 400 - RANKER4 - Disk is full.\r\n");
+}
+
+TEST(SafeReplacement, ARecoverableFailureIsShownAndTheStepTriedAgain) {
+    struct Case {
+        const char* fault;
+        const char* message;
+    } cases[] = {
+        {"sync:1:EIO", "Disk drive problem."},      // flushing TEMP.$$$: written again from the start
+        {"rename:1:EROFS", "Disk write protected."},  // putting it in the file's place
+        {"write:2:EIO", "Disk drive problem."},
+    };
+    const Job job = jobs()[0];  // RANKER1
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        e2e::Sandbox box;
+        box.write("SORT.DAT", job.sort_dat);
+        box.write(job.file, unsorted(job));
+        e2e::RunOptions o;
+        o.context_json = suite_context();
+        o.env["SUITE_FAULTS"] = c.fault;
+        auto r = box.run(e2e::program(job.sorter), " ", o);
+        ASSERT_FALSE(r.frames.empty());
+        const std::string row25 = r.frames.front().row_text(25);
+        EXPECT_NE(row25.find(c.message), std::string::npos) << row25;
+        EXPECT_NE(row25.find("Press a key when ready..."), std::string::npos) << row25;
+        EXPECT_TRUE(box.read(job.file) == sorted(job)) << "the file is not sorted";
+        EXPECT_FALSE(box.exists("TEMP.$$$"));
+        EXPECT_FALSE(box.exists("ERROR.LOG"));
+        EXPECT_EQ(hand_overs(r), std::vector<std::string>{"RANKER1 -> RNKSEL"});
+    }
+}
