@@ -434,3 +434,283 @@ TEST(TaxSumDeductions, PersReportsUnderTheNameOfTheFirstTypeFiveCategory) {
         FF,
     });
 }
+
+// --- workman's compensation and unemployment ------------------------------------------
+
+namespace {
+const std::string wc_heading = district + blanks(24) + "WORKMAN'S COMP";
+const std::string un_heading = district + blanks(24) + "UNEMPLOYMENT";
+}  // namespace
+
+TEST(TaxSumWageReports, WorkmansCompForElementaryHighSchoolAndBoth) {
+    // The first run has no UNERATE.DAT: Elementary is the selection. Three presses of 1
+    // come back to it; the next two runs take High School and then Both.
+    TaxSumRun run("6x111" "0M9{Enter}P{Enter}"
+                  "610M9{Enter}P{Ctrl-D}HIGH.TXT{Enter}"
+                  "610M9{Enter}P{Ctrl-D}BOTH.TXT{Enter}Z");
+    const auto& frames = run.result.frames;
+    const Frame& first = frames.at(1);
+    EXPECT_EQ(first.row_text(1), "Workman's Comp");
+    EXPECT_EQ(first.row_text(3), "1. Produce report for (Elementary/High School/Both)");
+    EXPECT_EQ(first.row_text(5), "Press 1 to select one of the above (0=Okay) [ 0]");
+    EXPECT_EQ(first.attr_at(3, 24), 15);  // Elementary in color_highlight
+    EXPECT_EQ(first.attr_at(3, 35), 7);
+    EXPECT_EQ(frames.at(2).row_text(6), "Please press 0 or 1 only.");
+    EXPECT_EQ(frames.at(3).attr_at(3, 35), 15);  // High School
+    EXPECT_EQ(frames.at(4).attr_at(3, 47), 15);  // Both
+    EXPECT_EQ(frames.at(5).attr_at(3, 24), 15);  // Elementary again
+    EXPECT_EQ(frames.at(5).attr_at(3, 47), 7);
+
+    // BAKER (class X) and EVANS (school M) are left out; a line of zeros stands for an
+    // employee paid only in the school whose columns are not printed.
+    expect_lines(run.file(), {
+        "<INIT><WIDE>" + wc_heading,
+        "",
+        september_page_1,
+        "",
+        "SOC SEC #     EMPLOYEE NAME              ELM-8868     ELM-9191     ELM-TOTAL  ",
+        "-----------   -------------------------  -----------  -----------  -----------",
+        "666-66-6666   ADAMS, BOB                      409.00         0.00       409.00",
+        "222-22-2222   ADAMS, BOB                        0.00         0.00         0.00",
+        "333-33-3333   CLARK, CAROL                  1,009.00         0.00     1,009.00",
+        "777-77-7777   FOSTER, FAY                       0.00         0.00         0.00",
+        "111-11-1111   MILLER, ANN                   3,009.00         0.00     3,009.00",
+        "                                         -----------  -----------  -----------",
+        "                                            4,427.00         0.00     4,427.00",
+        "",
+        "                                   ELEMENTARY ",
+        "                                   -----------",
+        "GROUP TOTALS                          4,427.00",
+        FF + "<NARROW>",
+    });
+    expect_lines(run.file("HIGH.TXT"), {
+        "<INIT><WIDE>" + wc_heading,
+        "",
+        september_page_1,
+        "",
+        "SOC SEC #     EMPLOYEE NAME              HIGHS-8868   HIGHS-9101   HIGHS-TOTAL",
+        "-----------   -------------------------  -----------  -----------  -----------",
+        "666-66-6666   ADAMS, BOB                        0.00         0.00         0.00",
+        "222-22-2222   ADAMS, BOB                        0.00     2,009.00     2,009.00",
+        "333-33-3333   CLARK, CAROL                    509.00         0.00       509.00",
+        "777-77-7777   FOSTER, FAY                       0.00     1,209.00     1,209.00",
+        "111-11-1111   MILLER, ANN                       0.00         0.00         0.00",
+        "                                         -----------  -----------  -----------",
+        "                                              509.00     3,218.00     3,727.00",
+        "",
+        "                                   HIGH SCHOOL",
+        "                                   -----------",
+        "GROUP TOTALS                          3,727.00",
+        FF + "<NARROW>",
+    });
+    expect_lines(run.file("BOTH.TXT"), {
+        "<INIT><WIDE>" + wc_heading,
+        "",
+        september_page_1,
+        "",
+        "SOC SEC #     EMPLOYEE NAME              ELM-8868     ELM-9191     ELM-TOTAL    HIGHS-8868   HIGHS-9101   HIGHS-TOTAL  TOTAL WAGES",
+        "-----------   -------------------------  -----------  -----------  -----------  -----------  -----------  -----------  -----------",
+        "666-66-6666   ADAMS, BOB                      409.00         0.00       409.00         0.00         0.00         0.00       409.00",
+        "222-22-2222   ADAMS, BOB                        0.00         0.00         0.00         0.00     2,009.00     2,009.00     2,009.00",
+        "333-33-3333   CLARK, CAROL                  1,009.00         0.00     1,009.00       509.00         0.00       509.00     1,518.00",
+        "777-77-7777   FOSTER, FAY                       0.00         0.00         0.00         0.00     1,209.00     1,209.00     1,209.00",
+        "111-11-1111   MILLER, ANN                   3,009.00         0.00     3,009.00         0.00         0.00         0.00     3,009.00",
+        "                                         -----------  -----------  -----------  -----------  -----------  -----------  -----------",
+        "                                            4,427.00         0.00     4,427.00       509.00     3,218.00     3,727.00     8,154.00",
+        "",
+        "                                   ELEMENTARY    HIGH SCHOOL   TOTAL",
+        "                                   -----------   -----------   -----------",
+        "GROUP TOTALS                          4,427.00      3,727.00      8,154.00",
+        FF + "<NARROW>",
+    });
+    EXPECT_EQ(run.box.read("prog/UNERATE.DAT"), "100000,0,0,.04,2\r\n");
+}
+
+TEST(TaxSumWageReports, UnemploymentAsksWeeksWorkedOnThePrinterOnly) {
+    // First run: defaults on the screen; 2 turns the weeks question on. Weeks: 10 for
+    // the first, Enter keeps it, 54 is refused and 20 taken, Enter keeps 20, then 53.
+    // Second run to the screen: no question, the column shows 0.
+    TaxSumRun run("720M9{Enter}P{Enter}10{Enter}{Enter}54{Enter}20{Enter}{Enter}53{Enter}"
+                  "70M9{Enter}S{Enter}Z");
+    const Frame& first = run.result.frames.at(1);
+    EXPECT_EQ(first.row_text(1), "Unemployment Report");
+    EXPECT_EQ(first.row_text(3), "1. Maximun covered wages $100,000.00");
+    EXPECT_EQ(first.row_text(4), "2. input weeks worked (YES/NO)  [Used when printing only]");
+    EXPECT_EQ(first.attr_at(4, 28), 15);  // NO
+    EXPECT_EQ(first.attr_at(4, 24), 7);
+    EXPECT_EQ(first.row_text(5), "3. Enter the deduction rate  $0.040");
+    EXPECT_EQ(first.row_text(7), "Which number to change (0=Okay) [ 0]");
+    EXPECT_EQ(run.result.frames.at(2).attr_at(4, 24), 15);  // YES after 2
+
+    const Frame* weeks = run.frame_with("ERROR - Please enter a value from 0 to 53.");
+    ASSERT_NE(weeks, nullptr);
+    EXPECT_EQ(weeks->row_text(1), "SOC SEC #     EMPLOYEE NAME               # WEEK");
+    EXPECT_EQ(weeks->row_text(3), "333-33-3333   CLARK, CAROL                    10");
+    EXPECT_EQ(weeks->row_text(5), "Enter weeks worked [0 to 53] (Enter key= 10 ) 54");
+
+    expect_lines(run.file(), {
+        "<INIT>" + un_heading,
+        "",
+        september_page_1,
+        "",
+        "                                          # WEEK  ELM          HIGH         TOTAL",
+        "SOC SEC #     EMPLOYEE NAME               WORKED  WAGES        WAGES        WAGES",
+        "-----------   -------------------------   ------  -----------  -----------  -----------",
+        "666-66-6666   ADAMS, BOB                      10       409.00         0.00       409.00",
+        "222-22-2222   ADAMS, BOB                      10         0.00     2,009.00     2,009.00",
+        "333-33-3333   CLARK, CAROL                    20     1,009.00       509.00     1,518.00",
+        "777-77-7777   FOSTER, FAY                     20         0.00     1,209.00     1,209.00",
+        "111-11-1111   MILLER, ANN                     53     3,009.00         0.00     3,009.00",
+        "                                                  -----------  -----------  -----------",
+        "                                                     4,427.00     3,727.00     8,154.00",
+        "",
+        "                                       ELEMENTARY    HIGH SCHOOL   TOTAL",
+        "                                       -----------   -----------   -----------",
+        "       GROUP TOTAL TIMES RATE 0.040% =      177.08        149.08        326.16",
+        FF,
+    });
+    const Frame* screen = run.frame_with("*****  REPORT FINISHED  *****");
+    ASSERT_NE(screen, nullptr);
+    // The 87-character line wraps on the screen.
+    bool miller = false;
+    for (int r = 1; r < 24; ++r)
+        if (screen->row_text(r) == "111-11-1111   MILLER, ANN                      0     3,009.00         0.00     3" &&
+            screen->row_text(r + 1) == ",009.00")
+            miller = true;
+    std::string shown;
+    for (const std::string& l : screen->lines) shown += l + "\n";
+    EXPECT_TRUE(miller) << shown;
+    EXPECT_EQ(run.box.read("prog/UNERATE.DAT"), "100000,1,0,.04,0\r\n");
+    run.expect_handed_to_filings();
+}
+
+// --- the frame: Esc, headings, page breaks --------------------------------------------
+
+TEST(TaxSumFrame, EscInTheFirstSchoolEndsWithTheIncompleteLineAndNoGrandTotals) {
+    // The first poll is the second ADAMS's annuity, the second BAKER's FICA.
+    TaxSumRun run("3SM9{Enter}P{Enter}{Poll 2}{Esc}Z");
+    expect_lines(run.file(), {
+        "<INIT>" + district + "   ELEMENTARY SCHOOL    FICA                ",
+        "",
+        september_page_1,
+        "",
+        monthly_columns,
+        monthly_dashes,
+        "ADAMS, BOB                666-66-6666     -49.00       0.00       0.00",
+        "",
+        "*****  INCOMPLETE REPORT  *****",
+        FF,
+    });
+    run.expect_handed_to_filings();
+}
+
+TEST(TaxSumFrame, ALongSchoolNamePushesTheTitleToTheNextLine) {
+    Sandbox box;
+    taxfix::standard_district().write(box);
+    RunOptions o;
+    o.context_json = taxfix::context(box, 2, "WASHINGTON SENIOR HIGH SCHOOL");
+    box.run(program("TAX-SUM"), "3SM9{Enter}P{Enter}Z", o);
+    auto lines = split_lines(box.read("REPORT.TXT"));
+    ASSERT_GE(lines.size(), 16u);
+    EXPECT_EQ(lines[13], FF + district + "   WASHINGTON SENIOR HIGH SCHOOL");
+    EXPECT_EQ(lines[14], blanks(54) + "FICA                ");
+    EXPECT_EQ(lines[15], "");
+    EXPECT_EQ(lines[16], september_page_1);
+}
+
+TEST(TaxSumFrame, APageBreaksWhenTheLineCounterPasses55) {
+    taxfix::District d;
+    d.categories = {{"FICA", 3, "0", 6.2f, 6.2f}};
+    for (int i = 1; i <= 52; ++i) {
+        char name[26], ssn[12];
+        std::snprintf(name, sizeof name, "EMPLOYEE %02d", i);
+        std::snprintf(ssn, sizeof ssn, "100-00-%04d", i);
+        d.employees.push_back({name, ssn, "P", {{1, "E", 1000, {{1, 62, 62}}}}});
+    }
+    Sandbox box;
+    d.write(box);
+    RunOptions o;
+    o.context_json = taxfix::context(box, 1);
+    box.run(program("TAX-SUM"), "3M9{Enter}P{Enter}Z", o);
+    std::vector<std::string> expected = {
+        "<INIT>" + district + blanks(24) + "FICA                ", "", september_page_1, "", monthly_columns,
+        monthly_dashes,
+    };
+    auto employee_line = [&](int i) {
+        char buf[100];
+        std::snprintf(buf, sizeof buf, "EMPLOYEE %02d               100-00-%04d   1,009.00      71.00      71.00", i, i);
+        return std::string(buf);
+    };
+    // Six heading lines and 50 employees make 56: the heading follows the 50th.
+    for (int i = 1; i <= 50; ++i) expected.push_back(employee_line(i));
+    expected.push_back(FF + district + blanks(24) + "FICA                ");
+    expected.push_back("");
+    expected.push_back(september + blanks(11) + "PAGE 2 ");
+    expected.push_back("");
+    expected.push_back(monthly_columns);
+    expected.push_back(monthly_dashes);
+    expected.push_back(employee_line(51));
+    expected.push_back(employee_line(52));
+    expected.push_back(monthly_total_dashes);
+    expected.push_back("  TOTALS                               52,468.00   3,692.00   3,692.00");
+    expected.push_back("    COMBINED EMPLOYEE AND EMPLOYER                       7,384.00");
+    expected.push_back(FF);
+    expect_lines(box.read("REPORT.TXT"), expected);
+}
+
+TEST(TaxSumFrame, WithOneSchoolFicaIsCombinedAndFederalStillRunsItsOneSection) {
+    Sandbox box;
+    taxfix::standard_district().write(box);
+    RunOptions o;
+    o.context_json = taxfix::context(box, 1);
+    auto r = box.run(program("TAX-SUM"), "3M9{Enter}P{Enter}1M9{Enter}P{Ctrl-D}FED.TXT{Enter}Z", o);
+    EXPECT_EQ(r.status, 0) << r.err;
+    for (const Frame& f : r.frames) EXPECT_NE(f.row_text(2), " SOCIAL SECURITY REPORT");
+    auto fica = split_lines(box.read("REPORT.TXT"));
+    ASSERT_GE(fica.size(), 14u);
+    EXPECT_EQ(fica[0], "<INIT>" + district + blanks(24) + "FICA                ");
+    // Every account counts, EVANS's school "M" included: 7 employees.
+    EXPECT_EQ(fica[13], monthly_total_dashes);
+    // The September column of the quarterly report.
+    EXPECT_EQ(fica[14], "  TOTALS                                9,955.00     683.00     683.00");
+    expect_lines(box.read("FED.TXT"), {
+        "<INIT>" + district + "   ELEMENTARY SCHOOL    FEDERAL TAX         ",
+        "",
+        september,
+        "",
+        blanks(38) + "   WAGES    EMPLOYEE  EMPLOYER  ",
+        monthly_total_dashes,
+        "  TOTALS                                3,910.00     418.00       0.00",
+        "    COMBINED EMPLOYEE AND EMPLOYER                         418.00",
+        "",
+        "",
+        "",
+        blanks(36) + " ----------",
+        "    GRAND TOTALS          WAGES        3,910.00",
+        "                          EMPLOYEE       418.00",
+        "                          EMPLOYER         0.00",
+        "                          COMBINED       418.00",
+        FF,
+    });
+}
+
+TEST(TaxSumFrame, AScreenReportWaitsAfterEachSchoolAndAtTheEnd) {
+    TaxSumRun run("3SM9{Enter}S{Enter}{Enter}{Enter}Z");
+    const auto& frames = run.result.frames;
+    // Frames 1-4 are the menus and the period; then the three RETURN waits.
+    std::vector<const Frame*> waits;
+    for (const Frame& f : frames)
+        if (f.row_text(f.row).find("Press RETURN to continue...") != std::string::npos) waits.push_back(&f);
+    ASSERT_EQ(waits.size(), 3u);
+    const Frame& first = *waits[0];
+    EXPECT_EQ(first.row_text(first.row), " Press RETURN to continue...");
+    EXPECT_EQ(first.row_text(first.row - 2), "    COMBINED EMPLOYEE AND EMPLOYER                         736.00");
+    EXPECT_EQ(first.row_text(25), blanks(16) + " Press a key to pause or the <Esc> key to quit...");
+    const Frame& second = *waits[1];
+    EXPECT_EQ(second.row_text(second.row - 2), "    COMBINED EMPLOYEE AND EMPLOYER                         512.80");
+    const Frame& end = *waits[2];
+    EXPECT_EQ(end.row_text(end.row), "*****  REPORT FINISHED  *****   Press RETURN to continue...");
+    EXPECT_EQ(end.row_text(end.row - 1), "                          COMBINED     1,248.80");
+    EXPECT_EQ(end.row_text(25), "");
+    run.expect_handed_to_filings();
+}
