@@ -7,6 +7,7 @@
 #include "common/console_routines.h"
 #include "common/context.h"
 #include "common/picture.h"
+#include "common/program.h"
 
 namespace checkbook {
 
@@ -15,14 +16,13 @@ namespace {
 using common::ctx;
 
 constexpr std::string_view amount_picture = "######,###.##";
-constexpr std::string_view return_prompt = "  Press the RETURN key to continue...";
 
 std::string amount(double value) { return common::format_picture(amount_picture, value); }
 
 // On the screen a section waits for the operator before it clears the screen.
 void wait_for_return_and_clear(common::ReportDevice& dev) {
     dev.line_end();
-    dev.write(return_prompt);
+    dev.write(common::return_prompt_text);
     common::read_input_line();
     common::set_color(ctx().color_normal);
     common::clear_screen();
@@ -86,6 +86,7 @@ private:
     }
 
     void funds() {
+        common::current_place() = place::totals_funds;
         dev_.page = 0;
         fund_total_ = group_total_ = grand_total_ = 0;
         tables_.accounts.order();
@@ -146,6 +147,7 @@ private:
     }
 
     void categories() {
+        common::current_place() = place::totals_categories;
         dev_.page = 0;
         grand_total_ = 0;
         tables_.categories.order();

@@ -20,7 +20,6 @@ constexpr std::string_view caution_text = " CAUTION! ";
 constexpr std::string_view exists_text = " That file already exists.  Select from one of the following: ";
 constexpr std::string_view choices_text = " A=Append to the end, R=Replace, or N=New name ";
 constexpr std::string_view press_text = "(Press A, R or N) ? ";
-constexpr std::string_view return_text = "  Press the RETURN key to continue...";
 constexpr std::string_view cash_return_text = "** END OF REPORT **   Press RETURN to continue...";
 constexpr int disk_file_width = 45;
 constexpr int disk_file_row = 20;
@@ -246,7 +245,7 @@ void ReportDevice::end_report(ReportWidth width, ReportEnd end) {
     finish_device(width);
     if (!screen_) return;
     new_line();
-    print(end == ReportEnd::cash_listing ? cash_return_text : return_text);
+    print(end == ReportEnd::cash_listing ? cash_return_text : return_prompt_text);
     read_input_line();
 }
 

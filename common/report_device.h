@@ -24,6 +24,8 @@ inline constexpr std::string_view screen_device_name = "SCRN:";
 inline constexpr std::string_view disk_file_device_name = "DISK FILE";
 inline constexpr std::string_view incomplete_report_text = "*****  INCOMPLETE REPORT  *****";
 inline constexpr std::string_view now_printing_text = "Now printing.  Please wait...";
+// The screen's prompt at the end of a report (and between the register's sections).
+inline constexpr std::string_view return_prompt_text = "  Press the RETURN key to continue...";
 inline constexpr int default_page_length = 58;
 
 // Prints " Press P for printer or S for screen..." at the cursor (shown) and reads

@@ -24,7 +24,7 @@ constexpr Layout layout_of(std::string_view kind, std::string_view file_name) {
 const std::array<Layout, 15> layouts{
     layout_of<SchoolRecord>("school", SchoolRecord::file_name),
     layout_of<FundRecord>("funds", FundRecord::file_stem),
-    layout_of<CheckLine>("month_checks", ".PAY"),
+    layout_of<CheckLine>("month_checks", "JUL.PAY..JUN.PAY"),
     layout_of<OutstandingLine>("outstanding", OutstandingLine::file_name),
     layout_of<CashTransaction>("cash", CashTransaction::file_name),
     layout_of<OutstandingListEntry>("outstanding_list", OutstandingListEntry::file_name),

@@ -1,5 +1,6 @@
 #include "datafiles/record_file.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdlib>
@@ -118,14 +119,19 @@ void RecordFile::close() {
 int RecordFile::count() const { return rounded_record_count(cache_.size(), length_); }
 
 Record RecordFile::read(int n) const {
-    if (n < 1) platform::raise(platform::code::bad_record_number, file_.name() + ": record " + std::to_string(n));
     Record r(length_);
-    std::size_t start = static_cast<std::size_t>(n - 1) * static_cast<std::size_t>(length_);
-    if (start < cache_.size()) {
-        std::size_t take = std::min(cache_.size() - start, static_cast<std::size_t>(length_));
-        std::memcpy(r.bytes().data(), cache_.data() + start, take);
-    }
+    read_into(n, r);
     return r;
+}
+
+void RecordFile::read_into(int n, Record& r) const {
+    if (n < 1) platform::raise(platform::code::bad_record_number, file_.name() + ": record " + std::to_string(n));
+    std::string& bytes = r.bytes();
+    bytes.resize(static_cast<std::size_t>(length_));
+    std::size_t start = static_cast<std::size_t>(n - 1) * static_cast<std::size_t>(length_);
+    std::size_t take = start < cache_.size() ? std::min(cache_.size() - start, bytes.size()) : 0;
+    if (take > 0) std::memcpy(bytes.data(), cache_.data() + start, take);
+    std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(take), bytes.end(), '\0');
 }
 
 void RecordFile::write(int n, const Record& r) {

@@ -98,6 +98,8 @@ public:
     std::uint64_t byte_size() const { return cache_.size(); }
     // Record n (from 1); bytes past the end of the file read as zeros.
     Record read(int n) const;
+    // The same into `r`, whose buffer is reused (a scan of every record allocates nothing).
+    void read_into(int n, Record& r) const;
     // Writes record n (count + 1 appends); the record must have the file's length.
     void write(int n, const Record& r);
     // Appends under an advisory lock, at the record number the file's length gives at

@@ -15,7 +15,7 @@ int code_from_errno(int err, FileOp op) {
     case ENAMETOOLONG:
     case EINVAL:
     case EILSEQ: return code::bad_file_name;
-    case EISDIR: return code::path_access_error;
+    case EISDIR: return code::bad_file_name;  // a directory named where a file belongs
     case ENOSPC:
     case EDQUOT:
     case EFBIG: return code::disk_full;

@@ -32,23 +32,47 @@ std::pair<std::string, std::string> split_dir(const std::string& name) {
 
 }  // namespace
 
-std::string resolve_name(const std::string& name) {
-    struct stat st;
-    if (name.empty() || ::stat(name.c_str(), &st) == 0) return name;
-    // Data copied from an old system often arrives in other letter case.
-    auto [dir, base] = split_dir(name);
-    DIR* d = ::opendir(dir.c_str());
-    if (!d) return name;
+namespace {
+
+// The entry of `dir` whose name equals `part` in any letter case, or "".
+std::string entry_in_any_case(const std::string& dir, const std::string& part) {
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (!d) return {};
     std::string found;
     while (dirent* e = ::readdir(d)) {
-        if (::strcasecmp(e->d_name, base.c_str()) == 0) {
+        if (::strcasecmp(e->d_name, part.c_str()) == 0) {
             found = e->d_name;
             break;
         }
     }
     ::closedir(d);
-    if (found.empty()) return name;
-    return name.find('/') == std::string::npos ? found : dir + "/" + found;
+    return found;
+}
+
+}  // namespace
+
+std::string resolve_name(const std::string& name) {
+    struct stat st;
+    if (name.empty() || ::stat(name.c_str(), &st) == 0) return name;
+    // Data copied from an old system often arrives in other letter case, and names are
+    // typed in capitals: each part of the path that is missing as written is looked up
+    // again in any letter case. What is still missing stays as written (a new file).
+    std::string out = name[0] == '/' ? "/" : "";
+    std::size_t pos = name[0] == '/' ? 1 : 0;
+    while (pos <= name.size()) {
+        std::size_t slash = name.find('/', pos);
+        std::string part = name.substr(pos, slash == std::string::npos ? std::string::npos : slash - pos);
+        std::string candidate = out + part;
+        if (!part.empty() && part != "." && part != ".." && ::stat(candidate.c_str(), &st) != 0) {
+            std::string found = entry_in_any_case(out.empty() ? "." : out, part);
+            if (!found.empty()) candidate = out + found;
+        }
+        out = candidate;
+        if (slash == std::string::npos) break;
+        out += '/';
+        pos = slash + 1;
+    }
+    return out;
 }
 
 File::~File() { close(); }
@@ -103,7 +127,8 @@ void File::open(const std::string& name, OpenMode mode) {
     struct stat st;
     if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
         ::close(fd);
-        raise(code::path_access_error, path + " is a directory");
+        // A directory where a file was asked for is a bad file name, which the user can mend.
+        raise(code::bad_file_name, path + " is a directory");
     }
     fd_ = fd;
     name_ = path;
@@ -185,6 +210,14 @@ void File::lock() {
     }
 }
 
+bool File::try_lock() {
+    while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK) return false;
+        if (errno != EINTR) raise_errno(errno, FileOp::write, name_);
+    }
+    return true;
+}
+
 void File::unlock() { ::flock(fd_, LOCK_UN); }
 
 void close_all_files() {
@@ -218,6 +251,12 @@ void sync_directory_of(const std::string& name) {
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
+}
+
+void copy_file_mode(const std::string& from, const std::string& to) {
+    struct stat st;
+    if (::stat(resolve_name(from).c_str(), &st) != 0) return;
+    if (::chmod(resolve_name(to).c_str(), st.st_mode & 07777) != 0) raise_errno(errno, FileOp::write, to);
 }
 
 void change_directory(const std::string& dir) {

@@ -119,12 +119,10 @@ void TerminalRenderer::move_to(int row, int col, std::string& out) {
 // scroll region, so only the new rows are drawn. Worth it only when most rows move.
 bool TerminalRenderer::scroll_report_area(const ScreenBuffer& s, std::string& out) {
     constexpr int area = screen_rows - 1;
-    int whole = 0;
-    for (int r = 1; r <= area; ++r) {
-        if (!known_[r - 1]) return false;
-        if (s.damage_lo(r) == 1 && s.damage_hi(r) == screen_cols) ++whole;
-    }
-    if (whole < 3) return false;
+    // Only when every row of the area is damaged in full, as a scroll of the buffer
+    // leaves it: the rows are then all compared again after the shift.
+    for (int r = 1; r <= area; ++r)
+        if (!known_[r - 1] || s.damage_lo(r) != 1 || s.damage_hi(r) != screen_cols) return false;
     auto matches = [&](int k) {
         int m = 0;
         for (int r = 1; r + k <= area; ++r)
@@ -340,12 +338,14 @@ public:
 
 private:
     void take_terminal();
-    void give_back(bool leave);
+    // `then` is written once the shell's screen is back, before the modes are.
+    void give_back(bool leave, const std::string& then = {});
     void write_out(const std::string& s) { write_raw(out_, s.data(), s.size()); }
     void flush_limited();
     void flush_now();
     bool check_size(bool force);
     [[noreturn]] void hang_up();
+    std::string last_screen_text() const;
 
     int in_, out_;
     KeyDecoder keys_;
@@ -370,10 +370,10 @@ void TerminalConsole::take_terminal() {
     ::tcsetattr(in_, TCSANOW, &raw);
 }
 
-void TerminalConsole::give_back(bool leave) {
+void TerminalConsole::give_back(bool leave, const std::string& then) {
     std::string out = give_back_state;
     if (leave && g_screen) out += leave_screen;
-    if (g_screen) write_out(out);
+    if (g_screen) write_out(out + then);
     if (leave) g_screen = 0;
     if (g_raw) {
         // Drain, not flush: keys typed ahead stay for whoever reads next.
@@ -489,11 +489,13 @@ void TerminalConsole::finish(int status) {
     if (finished_) return;
     finished_ = true;
     flush_now();
-    give_back(true);
-    if (status == 0) return;
-    // After an error the last screen says what went wrong (and asks for it to be
-    // written down): leaving the alternate screen would take it away, so its text
-    // stays on the terminal's own screen.
+    give_back(true, status == 0 ? std::string() : last_screen_text());
+}
+
+// After an error the last screen says what went wrong (and asks for it to be written
+// down): leaving the alternate screen would take it away, so its text is written
+// again on the terminal's own screen.
+std::string TerminalConsole::last_screen_text() const {
     int first = 0, last = 0;
     std::string rows[screen_rows];
     for (int r = 1; r <= screen_rows; ++r) {
@@ -505,10 +507,9 @@ void TerminalConsole::finish(int status) {
             last = r;
         }
     }
-    if (first == 0) return;
     std::string out;
-    for (int r = first; r <= last; ++r) out += rows[r - 1] + "\r\n";
-    write_out(out);
+    for (int r = first; first > 0 && r <= last; ++r) out += rows[r - 1] + "\r\n";
+    return out;
 }
 
 void TerminalConsole::hand_over(const std::string& /*name*/) {

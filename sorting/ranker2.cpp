@@ -23,15 +23,17 @@ std::string ranker2_key_text(const std::vector<int>& parts) {
 
 namespace {
 template <class Layout>
-std::vector<int> parts_of(const datafiles::Record& r) {
-    std::vector<int> parts;
-    for (const auto& f : Layout::parts) parts.push_back(r.get(f));
-    return parts;
+TextKey key_of(const datafiles::Record& r) {
+    constexpr int piece = 4;
+    char text[Layout::parts.size() * piece];
+    for (std::size_t i = 0; i < Layout::parts.size(); ++i)
+        put_last_characters(r.get(Layout::parts[i]), piece, text + i * piece);
+    return text_key(std::string_view(text, sizeof text));
 }
 }  // namespace
 
 TextKey ranker2_key(const datafiles::Record& r, bool expenditure) {
-    return text_key(ranker2_key_text(expenditure ? parts_of<ExpenditureAccountRecord>(r) : parts_of<AccountRecord>(r)));
+    return expenditure ? key_of<ExpenditureAccountRecord>(r) : key_of<AccountRecord>(r);
 }
 
 bool is_deleted_account(const datafiles::Record& r, bool expenditure) {

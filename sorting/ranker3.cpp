@@ -10,16 +10,11 @@ namespace sorting {
 namespace {
 constexpr std::string_view ytd_title = "SORTING THE YTD DEDUCTIONS";
 constexpr std::string_view next_program = "FILEKIT";
-
-// The value of the last `width` characters of a number's text: 1005 in three is 5.
-int last_digits_value(int value, int width) {
-    return static_cast<int>(datafiles::leading_number(last_characters(value, width)));
-}
 }  // namespace
 
 double ranker3_key(int employee, int slot, int category) {
-    return last_digits_value(employee, 3) * 10000.0 + last_digits_value(slot, 2) * 100.0 +
-           last_digits_value(category, 2);
+    return last_characters_value(employee, 3) * 10000.0 + last_characters_value(slot, 2) * 100.0 +
+           last_characters_value(category, 2);
 }
 
 void ranker3_sort() {

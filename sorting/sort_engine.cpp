@@ -28,16 +28,39 @@ SortJob read_sort_job() {
     return job;
 }
 
+void put_last_characters(int value, int width, char* out) {
+    // The number's text is a blank or "-", then the digits; it is written from its
+    // last character backwards, and what does not fit is cut off at the left.
+    unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+    int at = width;
+    do {
+        out[--at] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude > 0 && at > 0);
+    if (at > 0) out[--at] = value < 0 ? '-' : ' ';
+    while (at > 0) out[--at] = ' ';
+}
+
 std::string last_characters(int value, int width) {
-    std::string digits = value < 0 ? std::to_string(value) : " " + std::to_string(value);
-    auto w = static_cast<std::size_t>(width);
-    if (digits.size() < w) digits.insert(0, w - digits.size(), ' ');
-    return digits.substr(digits.size() - w);
+    std::string text(static_cast<std::size_t>(width), ' ');
+    put_last_characters(value, width, text.data());
+    return text;
+}
+
+int last_characters_value(int value, int width) {
+    int limit = 1;
+    for (int i = 0; i < width; ++i) limit *= 10;
+    // A number keeps its sign only when the sign still fits into the characters.
+    if (value >= 0) return value % limit;
+    int magnitude = -value;
+    return magnitude < limit / 10 ? value : magnitude % limit;
 }
 
 TextKey text_key(std::string_view text) {
-    TextKey key{};
-    std::copy_n(text.begin(), std::min(text.size(), key.size()), key.begin());
+    // Blank, "-" and the digits, in their code order.
+    auto rank = [](char c) -> std::uint64_t { return c == ' ' ? 0 : c == '-' ? 1 : static_cast<std::uint64_t>(c - '0' + 2); };
+    TextKey key;
+    for (std::size_t i = 0; i < 16; ++i) key.packed = key.packed << 4 | (i < text.size() ? rank(text[i]) : 0);
     return key;
 }
 
@@ -86,7 +109,7 @@ void write_temp(int count, const std::function<const datafiles::Record*(int)>& n
     platform::File out(temp, platform::OpenMode::write_truncate);
     // The records go out in blocks: one system call per record would cost more than
     // the whole sort.
-    constexpr std::size_t block = 64 * 1024;
+    constexpr std::size_t block = 1024 * 1024;
     std::string pending;
     pending.reserve(block * 2);
     for (int i = 1; i <= count; ++i) {

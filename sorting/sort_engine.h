@@ -7,12 +7,14 @@
 #pragma once
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <vector>
 
@@ -57,6 +59,10 @@ std::string without_trailing_blanks(std::string_view text);
 // the left with blanks and cut to its last `width` characters: the pieces the account
 // and year-to-date keys are made of (12345 in four gives "2345", -5 gives "  -5").
 std::string last_characters(int value, int width);
+// The same into `out` (`width` characters, at most 8).
+void put_last_characters(int value, int width, char* out);
+// The decimal value of those characters: 1005 in three is 5, -1234 in four is 1234.
+int last_characters_value(int value, int width);
 
 // The countdown the sorters show at row 14, column 36 in the picture "####".
 // Drawing every one of 32767 steps would cost more than the sort itself while the
@@ -103,7 +109,19 @@ std::vector<int> insertion_steps(const std::vector<Key>& keys, const std::functi
     return index;
 }
 
+// RANKER2's key: a text of up to 16 characters compared character by character in
+// code order. Its characters are those of number texts (blank, "-", digits), so each
+// fits into four bits in the same order, and the whole key into one number whose
+// order is that of the texts. A shorter key is filled as if with blanks, which changes
+// nothing among keys of one length.
+struct TextKey {
+    std::uint64_t packed = 0;
+    auto operator<=>(const TextKey&) const = default;
+};
+TextKey text_key(std::string_view text);
+
 namespace detail {
+
 template <class Key>
 bool has_unordered(const std::vector<Key>& keys) {
     if constexpr (std::is_floating_point_v<Key>)
@@ -111,47 +129,60 @@ bool has_unordered(const std::vector<Key>& keys) {
     else
         return false;
 }
+
+// A key as unsigned words, most significant first, whose order is the key's order.
+inline std::array<std::uint64_t, 1> ordered_words(std::int16_t k) { return {static_cast<std::uint16_t>(k) ^ 0x8000u}; }
+inline std::array<std::uint64_t, 1> ordered_words(double k) {
+    if (k == 0) k = 0.0;  // -0 equals 0
+    auto bits = std::bit_cast<std::uint64_t>(k);
+    return {bits >> 63 ? ~bits : bits | std::uint64_t{1} << 63};
+}
+inline std::array<std::uint64_t, 1> ordered_words(const TextKey& k) { return {k.packed}; }
+
 }  // namespace detail
 
-// The same order as insertion_steps in n log n time. Each record lands after every
+// The same order as insertion_steps in linear time. Each record lands after every
 // record with a smaller key and before every earlier record with an equal one, so the
-// result is the order of (key ascending, record number descending). The records are
-// taken in runs in file order, as the steps take them: a run is sorted and merged into
-// the sorted part, and `progress` hears the step numbers as the work gets there.
+// result is the order of (key ascending, record number descending): the records are
+// put in reverse file order and then sorted by a stable radix sort, sixteen bits of
+// the key a pass from the lowest. `progress` hears the step numbers in order as the
+// passes get through the work.
 template <class Key>
 std::vector<int> sorted_order(const std::vector<Key>& keys, const std::function<void(int, bool)>& progress = {}) {
     if (detail::has_unordered(keys)) return insertion_steps(keys, progress);
     const int n = static_cast<int>(keys.size());
-    std::vector<int> order;
-    order.reserve(keys.size());
-    if (n == 0) return order;
-    auto before = [&keys](int a, int b) {
-        const Key& ka = keys[static_cast<std::size_t>(a - 1)];
-        const Key& kb = keys[static_cast<std::size_t>(b - 1)];
-        if (ka < kb) return true;
-        if (kb < ka) return false;
-        return a > b;
+    using Words = decltype(detail::ordered_words(keys.front()));
+    constexpr int words = static_cast<int>(std::tuple_size_v<Words>);
+    constexpr int passes = words * 4;
+    std::vector<Words> key_words;
+    key_words.reserve(keys.size());
+    for (const Key& k : keys) key_words.push_back(detail::ordered_words(k));
+
+    std::vector<int> order(keys.size()), next(keys.size());
+    for (int i = 0; i < n; ++i) order[static_cast<std::size_t>(i)] = n - i;
+    int reported = 0;  // steps 1..reported told to `progress`
+    auto report_until = [&](int step) {
+        for (; progress && reported < step; ++reported) progress(n - (reported + 1), reported + 1 == n - 1);
     };
-    constexpr int runs = 64;
-    const int run_length = std::max(64, (n + runs - 1) / runs);
-    order.push_back(1);
-    for (int done = 1; done < n;) {  // records 1..done stand in order
-        int end = std::min(n, done + run_length);
-        if (progress)
-            for (int i = done; i < end; ++i) progress(n - i, i == n - 1);
-        auto mid = static_cast<std::ptrdiff_t>(order.size());
-        for (int r = done + 1; r <= end; ++r) order.push_back(r);
-        std::sort(order.begin() + mid, order.end(), before);
-        std::inplace_merge(order.begin(), order.begin() + mid, order.end(), before);
-        done = end;
+    std::vector<int> start(65537);
+    for (int pass = 0; pass < passes; ++pass) {
+        const int word = words - 1 - pass / 4, shift = 16 * (pass % 4);
+        auto digit = [&](int r) {
+            return static_cast<int>(key_words[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(word)] >> shift & 0xFFFF);
+        };
+        std::fill(start.begin(), start.end(), 0);
+        for (int r : order) ++start[static_cast<std::size_t>(digit(r) + 1)];
+        // A pass in which every key has the same digit would change nothing.
+        if (std::find(start.begin(), start.end(), n) == start.end()) {
+            for (std::size_t d = 1; d < start.size(); ++d) start[d] += start[d - 1];
+            for (int r : order) next[static_cast<std::size_t>(start[static_cast<std::size_t>(digit(r))]++)] = r;
+            order.swap(next);
+        }
+        report_until(static_cast<int>(static_cast<long long>(n - 1) * (pass + 1) / passes));
     }
+    report_until(n - 1);
     return order;
 }
-
-// RANKER2's key: a fixed text compared byte by byte in code order (16 or 8 characters;
-// a shorter key is filled with zeros, which changes nothing among keys of one length).
-using TextKey = std::array<unsigned char, 16>;
-TextKey text_key(std::string_view text);
 
 // The screens of one sorter, by phase.
 struct ScreenLine {
@@ -200,7 +231,6 @@ void sort_file(const SortPlan<Key>& plan) {
     using common::ctx;
     using common::guarded;
     const SortScreens& screens = plan.screens;
-    check_record_length(plan.record_length);
 
     // Reading: every key, and the record numbers they belong to.
     if (screens.normal_colour_first) common::set_color(ctx().color_normal);
@@ -208,14 +238,17 @@ void sort_file(const SortPlan<Key>& plan) {
     datafiles::RecordFile file;
     std::vector<Key> keys;
     guarded(place::reading, [&] {
+        check_record_length(plan.record_length);
         file.open(plan.file_name, plan.record_length);
         for (const ScreenLine& line : screens.reading) show_title(line);
         const int n = file.count();
         keys.clear();
         keys.reserve(static_cast<std::size_t>(n));
         Countdown countdown;
+        datafiles::Record record;
         for (int i = 1; i <= n; ++i) {
-            keys.push_back(plan.key_of(file.read(i)));
+            file.read_into(i, record);
+            keys.push_back(plan.key_of(record));
             if (screens.countdown_reading) countdown.show(n - i, i == n);
         }
     });
@@ -241,7 +274,7 @@ void sort_file(const SortPlan<Key>& plan) {
             n,
             [&](int i) -> const datafiles::Record* {
                 int r = order[static_cast<std::size_t>(i - 1)];
-                record = file.read(r);
+                file.read_into(r, record);
                 if (plan.prepare && !plan.prepare(record, keys[static_cast<std::size_t>(r - 1)])) return nullptr;
                 return &record;
             },

@@ -103,11 +103,17 @@ void write_demo(const std::string& dir, const DemoOptions& options) {
         }
     }
 
+    // Record files come as JSON lines (NAME.jsonl), line files as text to be written
+    // with the suite's line ends.
     std::vector<fs::path> files;
     for (const fs::directory_entry& e : fs::directory_iterator(source / "data"))
-        if (e.path().extension() == ".jsonl") files.push_back(e.path());
+        if (e.is_regular_file()) files.push_back(e.path());
     std::sort(files.begin(), files.end());
     for (const fs::path& f : files) {
+        if (f.extension() != ".jsonl") {
+            write_lines(data + f.filename().string(), split_text_lines(read_text(f)));
+            continue;
+        }
         std::string name = f.stem().string();
         try {
             load_file(data + name, layout_of(name, ""), read_text(f));

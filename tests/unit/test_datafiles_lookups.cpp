@@ -108,9 +108,9 @@ TEST_F(Lookups, YtdLookupFindsEveryStoredKeyAndStopsBetweenKeysWithinLog2Plus2Re
 }
 
 TEST_F(Lookups, YtdLookupProbesTheSameRecordsOnAFileOutOfOrder) {
-    // Records 1..5 with record 2 out of place. The search for the key of record 2
-    // probes 3 (larger), then 2: found; the search for (4,1,1) probes 3 (smaller), 4
-    // (larger), then 4 again and gives up, though the key is stored in record 2.
+    // Employees 1, 4, 2, 6, 8: record 2 out of place. The search for employee 4 probes
+    // record 3 (smaller), 4 (larger), 4 again, and gives up, though record 2 holds the
+    // key; employees 1 and 8 are found after three reads each.
     put("DEDUCT.YTD", ytd_bytes({{1, 1, 1}, {4, 1, 1}, {2, 1, 1}, {6, 1, 1}, {8, 1, 1}}));
     RecordFile f("DEDUCT.YTD", YtdRecord::length);
     int reads = 0;
@@ -199,11 +199,11 @@ TEST_F(Lookups, BudgetIndexAnswersAsTheScanFromRecordOne) {
                         AccountKey k{fund, program, function, object};
                         int scan = 0;
                         bool any = false;
+                        Record want(BudgetRecord::length);
+                        want.set(BudgetRecord::budget_account, k);
                         for (int n = 1; n <= static_cast<int>(records.size()); ++n) {
+                            // The scan compares the eight bytes as stored.
                             Record r = f.read(n);
-                            if (r.bytes().compare(0, 8, r.get(BudgetRecord::budget_account.bytes())) != 0) continue;
-                            Record want(BudgetRecord::length);
-                            want.set(BudgetRecord::budget_account, k);
                             bool same_account = r.bytes().compare(0, 8, want.bytes(), 0, 8) == 0;
                             any = any || same_account;
                             if (!scan && same_account && r.get(BudgetRecord::budget_school)[0] == school) scan = n;

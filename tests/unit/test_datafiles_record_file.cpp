@@ -120,6 +120,22 @@ TEST_F(RecordFiles, ANameInOtherLetterCaseIsFound) {
     EXPECT_FALSE(fs::exists(path("EMPLOYEE.DAT")));
 }
 
+TEST_F(RecordFiles, EveryPartOfAPathIsFoundInOtherLetterCase) {
+    fs::create_directories(path("reports/june"));
+    put("reports/june/jun.pay", std::string(49, 'j'));
+    RecordFile f(path("REPORTS/JUNE/JUN.PAY"), 49);
+    EXPECT_EQ(f.count(), 1);
+    // A new file goes into the existing directory under the name as typed.
+    RecordFile g(path("REPORTS/NEW.TXT"), 1);
+    EXPECT_TRUE(fs::exists(path("reports/NEW.TXT")));
+}
+
+TEST_F(RecordFiles, ADirectoryWhereAFileBelongsIsABadFileName) {
+    fs::create_directories(path("OUT"));
+    EXPECT_EQ(error_of([&] { RecordFile(path("OUT"), 1); }), 64);
+    EXPECT_EQ(error_of([&] { LineFile(path("OUT"), LineFile::Mode::append); }), 64);
+}
+
 TEST_F(RecordFiles, OpenExistingRefusesAMissingFile) {
     RecordFile f;
     EXPECT_EQ(error_of([&] { f.open_existing(path("SCHOOL.DAT"), 95); }), 53);

@@ -215,9 +215,11 @@ TEST(Outstanding, EscDuringThePrinting) {
     e2e::Sandbox box;
     write_year(box);
     // Polls 1-7 the search, 8-9 the two passes of the sort, then one per line printed:
-    // Esc after the third line.
-    Outcome r = run_listing(box, "3{Enter}P{Enter}{Poll 12}{Esc}");
+    // a pause after the third line, ended with Esc.
+    Outcome r = run_listing(box, "3{Enter}P{Enter}{Poll 12}x{Esc}");
     ASSERT_EQ(r.result.status, 0) << r.result.err;
+    const e2e::Frame& paused = r.result.frames.at(r.result.frames.size() - 2);
+    EXPECT_EQ(paused.text_at(12, 25, 29), "Now printing.  Please wait...");
     auto lines = year_detail_lines();
     auto expected = join(Lines{chk::init, "", at({{1, title}, {73, "PAGE  1"}})}, heading_rest(),
                          Lines{lines[0], lines[1], detail("    1001", "07-31-90", adams, "07-15-90", "     500.00", ""),
@@ -244,6 +246,35 @@ TEST(Outstanding, PageBreakPastFiftyEightLines) {
                     Lines{line_of(52), line_of(53), at({{67, "-------------"}}),
                           at({{1, "      TOTAL OF OUTSTANDING CHECKS"}, {67, "       530.00"}}), "\f"});
     chk::expect_lines(expected, r.report);
+}
+
+// A month without outstanding lines still gets its heading and the closing totals.
+TEST(Outstanding, NothingOutstandingListsOnlyTheTotals) {
+    e2e::Sandbox box;
+    write_year(box);
+    Outcome r = run_listing(box, "S{Enter}2{Enter}P{Enter}");
+    ASSERT_EQ(r.result.status, 0) << r.result.err;
+    auto expected = join(Lines{chk::init, "", title, at({{23, "FOR THE MONTH OF AUG"}, {73, "PAGE  1"}})},
+                         heading_rest(),
+                         Lines{"       0.00", at({{67, "-------------"}}),
+                               at({{1, "      TOTAL OF OUTSTANDING CHECKS"}, {67, "         0.00"}}), "\f"});
+    chk::expect_lines(expected, r.report);
+    EXPECT_FALSE(box.exists(work_file));
+}
+
+TEST(Outstanding, WarningsInTheWarningColour) {
+    e2e::Sandbox box;
+    write_year(box);
+    chk::install_wagemnu(box);
+    e2e::RunOptions o;
+    o.context_json = chk::context(box, "PRINT-OUT");
+    o.attrs = true;
+    auto r = box.run(e2e::program("CHKBOOK"), "0{Enter}x1{Enter}S{Enter}", o);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const e2e::Frame& refused = r.frames.at(2);
+    EXPECT_EQ(refused.text_at(21, 1, 15), " Invalid month.");
+    EXPECT_EQ(refused.attr_at(21, 2), 79);
+    EXPECT_EQ(r.frames.at(3).attr_at(2, 2), 7);  // the month list again, in color_normal
 }
 
 }  // namespace

@@ -158,6 +158,9 @@ TEST(Register, FullRegisterWithFundAndCategoryTotals) {
     ASSERT_EQ(r.result.status, 0) << r.result.err;
     ASSERT_NE(r.result.find("exec WAGEMNU"), nullptr);
     EXPECT_EQ(chk::context_member(r.handed, "option_word"), "\"CHKBOOK\"");
+    // The fund name lookups step through the school table; the last fund file looked
+    // at (for fund 310, found nowhere) is that of the last school.
+    EXPECT_EQ(chk::context_member(r.handed, "current_school_code"), "\"H\"");
 
     auto expected = join(std::vector<std::string>{chk::init + chk::compress_on}, register_heading(), register_lines(),
                          fund_heading("\f"), fund_lines(), category_section("\f"),
@@ -272,6 +275,137 @@ TEST(Register, AllVoidMonthClosesAnEmptyFund) {
                              chk::compress_off + "\f",
                          });
     chk::expect_lines(expected, r.report);
+}
+
+}  // namespace
+
+namespace {
+
+// A key at a poll pauses the printing: "Now printing." stands on the screen; Esc then
+// ends the pause and the register, and the totals are skipped.
+TEST(Register, EscDuringTheRegisterLines) {
+    e2e::Sandbox box;
+    chk::write_district(box);
+    box.write("JUL.PAY", chk::month_file(july()));
+    Outcome r = run_register(box, "JUL{Enter}PN{Enter}{Poll 3}x{Esc}");
+    ASSERT_EQ(r.result.status, 0) << r.result.err;
+    const e2e::Frame& paused = r.result.frames.at(r.result.frames.size() - 2);
+    EXPECT_EQ(paused.text_at(12, 25, 29), "Now printing.  Please wait...");
+    EXPECT_EQ(paused.row_text(25), std::string(24, ' ') + " Press a key to continue...");
+    auto lines = register_lines();
+    auto expected = join(std::vector<std::string>{chk::init + chk::compress_on}, register_heading(),
+                         std::vector<std::string>{lines[0], lines[1],
+                                                  reg("110- 11-1000-120", "      1002", "07-31-90", baker, "   2,000.00"),
+                                                  "", "*****  INCOMPLETE REPORT  *****" + chk::compress_off + "\f"});
+    chk::expect_lines(expected, r.report);
+}
+
+TEST(Register, EscDuringTheFundTotalsSkipsTheCategories) {
+    e2e::Sandbox box;
+    chk::write_district(box);
+    box.write("JUL.PAY", chk::month_file(july()));
+    // Polls 1-11 the register lines, then one per account line.
+    Outcome r = run_register(box, "JUL{Enter}PN{Enter}{Poll 13}{Esc}");
+    ASSERT_EQ(r.result.status, 0) << r.result.err;
+    auto funds = fund_lines();
+    auto expected = join(std::vector<std::string>{chk::init + chk::compress_on}, register_heading(), register_lines(),
+                         fund_heading("\f"),
+                         std::vector<std::string>{funds[0], funds[1], "", "",
+                                                  "*****  INCOMPLETE REPORT  *****" + chk::compress_off + "\f"});
+    chk::expect_lines(expected, r.report);
+}
+
+// The account list breaks its page when the line counter passes 58 before a line: 53
+// account lines fit below the six heading lines of the first page.
+TEST(Register, FundTotalsBreakThePage) {
+    e2e::Sandbox box;
+    chk::write_district(box);
+    std::vector<Line> lines;
+    for (int i = 0; i < 60; ++i) lines.push_back({.amount = 1, .number = 100.0 + i, .object = 100 + i});
+    box.write("JUL.PAY", chk::month_file(lines));
+    Outcome r = run_register(box, "JUL{Enter}PY{Enter}");
+    ASSERT_EQ(r.result.status, 0) << r.result.err;
+    auto account = [](int i) { return at({{1, "110- 11-1000-" + std::to_string(100 + i)}, {30, "         1.00"}}); };
+    std::vector<std::string> expected = fund_heading(chk::init + chk::compress_on);
+    for (int i = 0; i < 53; ++i) expected.push_back(account(i));
+    auto page2 = fund_heading("\f");
+    page2[2] = at({{1, "  PAYROLL ACCOUNT LINE ITEM/FUND TRANSFERS FOR JUL"}, {58, district30}, {88, "PAGE  2"}});
+    expected = join(expected, page2);
+    for (int i = 53; i < 60; ++i) expected.push_back(account(i));
+    expected = join(expected, std::vector<std::string>{
+                                  at({{45, "        60.00"}, {65, pad("GENERAL FUND", 20)}}),
+                                  at({{88, "        60.00"}, {108, "1XX  FUND TOTAL"}}),
+                                  at({{45, "-------------"}}),
+                                  at({{1, "    GRAND TOTAL"}, {45, "        60.00"}}),
+                                  "",
+                                  "",
+                                  at({{1, "  PAYROLL EXPENSE CATEGORY TOTALS FOR JUL"}, {58, district30}, {88, "PAGE  1"}}),
+                              });
+    ASSERT_GE(r.report.size(), expected.size());
+    chk::expect_lines(expected, std::vector<std::string>(r.report.begin(), r.report.begin() + expected.size()));
+}
+
+// On the screen each totals section waits for RETURN, clears the screen and starts
+// with its title.
+TEST(Register, OnTheScreenTheSectionsWaitForReturn) {
+    e2e::Sandbox box;
+    chk::write_district(box);
+    box.write("APR.PAY", chk::month_file({{.amount = 10, .number = 7}}));
+    e2e::RunOptions o;
+    chk::install_wagemnu(box);
+    o.context_json = chk::context(box, "REGISTER");
+    o.attrs = true;
+    auto r = box.run(e2e::program("CHKBOOK"), "{Enter}SN{Enter}{Enter}{Enter}", o);
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.frames.size(), 7u);
+    const std::string pause = std::string(16, ' ') + " Press a key to pause or the <Esc> key to quit...";
+    const e2e::Frame& lines = r.frames[3];
+    EXPECT_EQ(lines.row_text(1), " PAYROLL CHECK REGISTER FOR APR");
+    EXPECT_EQ(lines.row_text(2), "");
+    EXPECT_EQ(lines.text_at(3, 1, 16), "110- 11-1000-120");
+    EXPECT_EQ(lines.row_text(25), pause);
+    const e2e::Frame& funds = r.frames[4];
+    EXPECT_EQ(funds.row_text(1), "  PAYROLL ACCOUNT LINE ITEM/FUND TRANSFERS FOR APR");
+    EXPECT_EQ(funds.row_text(2), "");
+    EXPECT_EQ(funds.row_text(3), at({{1, "110- 11-1000-120"}, {30, "        10.00"}}));
+    EXPECT_EQ(funds.row_text(25), pause);
+    const e2e::Frame& categories = r.frames[5];
+    EXPECT_EQ(categories.row_text(1), "  PAYROLL EXPENSE CATEGORY TOTALS FOR APR");
+    EXPECT_EQ(categories.row_text(3), "");
+    EXPECT_EQ(categories.row_text(4), at({{1, "PAY CHECKS"}, {30, "        10.00"}}));
+    EXPECT_EQ(categories.row_text(5), at({{30, "-------------"}}));
+    EXPECT_EQ(categories.row_text(6), at({{1, "    GRAND TOTAL"}, {30, "        10.00"}}));
+    EXPECT_EQ(categories.row_text(7), "");
+    EXPECT_EQ(categories.row_text(8), "  Press the RETURN key to continue...");
+    for (int f : {3, 4}) {
+        const e2e::Frame& fr = r.frames[static_cast<std::size_t>(f)];
+        EXPECT_EQ(fr.row_text(fr.row), "  Press the RETURN key to continue...") << f;
+    }
+    // The hand-back starts WAGEMNU on a cleared screen.
+    const e2e::Frame& exec = r.frames[6];
+    EXPECT_EQ(exec.why, "exec WAGEMNU");
+    for (int row = 1; row <= 25; ++row) EXPECT_EQ(exec.row_text(row), "") << row;
+    EXPECT_FALSE(box.exists(chk::report_file));
+}
+
+// The warnings stand in color_warning (79 in the test context), the rest in
+// color_normal (7).
+TEST(Register, WarningsInTheWarningColour) {
+    e2e::Sandbox box;
+    chk::write_district(box);
+    chk::install_wagemnu(box);
+    e2e::RunOptions o;
+    o.context_json = chk::context(box, "REGISTER");
+    o.attrs = true;
+    auto r = box.run(e2e::program("CHKBOOK"), "XYZ{Enter}AUG{Enter}{Enter}", o);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const e2e::Frame& refused = r.frames.at(4);
+    EXPECT_EQ(refused.attr_at(4, 55), 79);   // " Invalid month. "
+    EXPECT_EQ(refused.attr_at(5, 50), 7);    // "Try again..."
+    const e2e::Frame& empty = r.frames.at(8);
+    EXPECT_EQ(empty.text_at(10, 1, 28), " NO EXPENSES FOR THAT MONTH ");
+    EXPECT_EQ(empty.attr_at(10, 2), 79);
+    EXPECT_EQ(empty.attr_at(10, 30), 7);     // " Press RETURN to continue..."
 }
 
 }  // namespace

@@ -83,6 +83,8 @@ TEST_F(Demo, TheInstallationHasProgramStationAndDataDirectories) {
               "Reports to disk files (each report asks for a file name)\r\nDISK FILE\r\n\r\n\r\n\r\nY\r\n0\r\n0\r\n0\r\n");
     EXPECT_EQ(e2e::split_lines(sb_->read("inst/station/PRINTER2.CFG"))[1], (root / "station").string() + "/PRINTER2.OUT");
     EXPECT_TRUE(fs::exists(root / "start-payroll"));
+    // The schools of the district for the menus: corner tag, title suffix, code and name.
+    EXPECT_EQ(sb_->read("inst/data/SCHOOLS.TXT"), "PAY\r\nFY 1990-91\r\nE,EAST ELEMENTARY SCHOOL\r\nH,LAKEVIEW HIGH SCHOOL\r\n");
 }
 
 TEST_F(Demo, TheDemoUserSignsOnWithThePasswordOfTheReadme) {

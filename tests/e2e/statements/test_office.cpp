@@ -295,3 +295,34 @@ TEST(OfficeCopy, EscInTheMiddleOfTheTotalsEndsTheRun) {
     continue_after(expected, page);
     expect_lines(expected, box.read("REPORT.TXT"));
 }
+
+TEST(OfficeCopy, AccountLabelFollowsTheDistrictFlags) {
+    struct Case {
+        std::string operating_unit_flag, project_reporter_flag, account_line;
+    } cases[] = {
+        {"N", "N", "  ACCOUNT:  11-100-2130-610 E"},
+        {"Y", "N", "  ACCOUNT:  11-100-2130-610-01 E"},
+        {"N", "Y", "  ACCOUNT:  11-100-2130-610-ABC E"},
+        {"Y", "Y", "  ACCOUNT:  11-100-2130-610-01-ABC E"},
+        {"y", "X", "  ACCOUNT:  11-100-2130-610 E"},
+    };
+    for (const auto& c : cases) {
+        District d;
+        d.operating_unit_flag = c.operating_unit_flag;
+        d.project_reporter_flag = c.project_reporter_flag;
+        d.categories = {"FEDERAL INCOME TAX"};
+        PayAccount a{account(11, 100, 2130, 610), "E", 100.00};
+        a.operating_unit = "01";
+        a.project_reporter = "ABC";
+        d.employees = {{"ADAMS, JOHN", "A", {a}}};
+        e2e::Sandbox box;
+        write_district(box, d);
+        e2e::RunOptions o;
+        o.context_json = context();
+        auto r = box.run(stubprt(), "{Enter}E{Enter}21{Enter}Z", o);
+        ASSERT_NE(r.find("exec WAGEMNU"), nullptr) << r.err;
+        auto lines = e2e::split_lines(box.read("REPORT.TXT"));
+        ASSERT_GE(lines.size(), 3u);
+        EXPECT_EQ(lines[2], c.account_line) << c.operating_unit_flag << c.project_reporter_flag;
+    }
+}

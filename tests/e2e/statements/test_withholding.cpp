@@ -347,3 +347,15 @@ TEST(WithholdingStatement, EscAfterAStatementEndsTheRunWithTheIncompleteLine) {
     append(expected, {"", "*****  INCOMPLETE REPORT  *****", ff});
     expect_lines(expected, box.read("REPORT.TXT"));
 }
+
+TEST(WithholdingStatement, APrinterDeviceIsOpenedForEachReportWithoutADiskPrompt) {
+    e2e::Sandbox box;
+    write_district(box, adams_district());
+    e2e::RunOptions o;
+    o.context_json = context({{"printer_device", "\"" + box.file("PRINTER.OUT") + "\""}});
+    auto r = box.run(stubprt(), accept_today + "FZ", o);
+    ASSERT_NE(r.find("exec WAGEMNU"), nullptr) << r.err;
+    EXPECT_EQ(box.read("PRINTER.OUT"), init + ff);
+    EXPECT_FALSE(box.exists("REPORT.TXT"));
+    for (const auto& f : r.frames) EXPECT_EQ(f.row_text(20).find("Enter the disk file name:"), std::string::npos);
+}
