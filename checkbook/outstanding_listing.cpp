@@ -46,6 +46,7 @@ std::string trimmed_upper(std::string text) {
 }
 
 Selection ask_month(const Checkbook& book) {
+    common::current_place() = place::outstanding_month;
     for (;;) {
         common::set_color(ctx().color_normal);
         common::clear_screen();
@@ -108,6 +109,7 @@ private:
         common::new_line();
         common::new_line();
         common::new_line();
+        common::current_place() = place::outstanding_device;
         std::string device = common::choose_screen_or_printer();
         dev_.open(device);
         if (!dev_.is_screen()) dev_.send_setup();
@@ -204,6 +206,7 @@ private:
     // --- sort: exchange passes with early stop; equal check numbers are never
     // exchanged, so the lines of one check keep the order in which they were found ---
     void sort() {
+        common::current_place() = place::outstanding_sort;
         common::set_color(ctx().color_normal);
         common::clear_screen();
         common::locate(12, 33);
@@ -270,6 +273,7 @@ private:
     }
 
     void print() {
+        common::current_place() = place::outstanding_print;
         dev_.show_report_screen();
         dev_.page_length = page_length;
         dev_.heading = [this] { heading(); };
@@ -317,6 +321,7 @@ private:
     // Runs after every phase, also after an Esc: the device gets its closing form feed
     // (or the screen its RETURN prompt) and the work file is removed.
     void finish() {
+        common::current_place() = place::outstanding_end;
         common::clear_message_line();
         dev_.end_report();
         common::clear_screen();

@@ -35,6 +35,7 @@ std::string upper(std::string text) {
 }
 
 int ask_month(const Checkbook& book) {
+    common::current_place() = place::register_month;
     common::new_line();
     common::print_line(" PAYROLL CHECK REGISTER");
     for (;;) {
@@ -72,6 +73,7 @@ public:
         : book_(book), file_(month_file), month_(std::move(month)) {}
 
     void run() {
+        common::current_place() = place::register_device;
         common::new_line();
         std::string device = common::choose_screen_or_printer();
         common::new_line();
@@ -98,6 +100,7 @@ public:
             if (lines_written()) closing_lines();
             print_register_totals(book_, dev_, tables_, month_, lines_written());
         }
+        common::current_place() = place::register_end;
         common::clear_message_line();
         common::set_color(ctx().color_normal);
         dev_.end_report(common::ReportWidth::wide);
@@ -139,6 +142,7 @@ private:
     }
 
     void read_lines() {
+        common::current_place() = place::register_lines;
         const int records = file_.count();
         for (int e = 1; e <= records; ++e) {
             const Record line = file_.read(e);

@@ -7,6 +7,7 @@
 #include "common/console_routines.h"
 #include "common/context.h"
 #include "common/picture.h"
+#include "common/program.h"
 
 namespace checkbook {
 
@@ -85,6 +86,7 @@ private:
     }
 
     void funds() {
+        common::current_place() = place::totals_funds;
         dev_.page = 0;
         fund_total_ = group_total_ = grand_total_ = 0;
         tables_.accounts.order();
@@ -145,6 +147,7 @@ private:
     }
 
     void categories() {
+        common::current_place() = place::totals_categories;
         dev_.page = 0;
         grand_total_ = 0;
         tables_.categories.order();

@@ -11,7 +11,6 @@
 #include "datafiles/lookups.h"
 #include "datafiles/school.h"
 #include "platform/errors.h"
-#include "platform/files.h"
 
 namespace checkbook {
 
@@ -41,8 +40,8 @@ void Checkbook::start_up() {
         // is nothing sound to print, so a missing or empty SCHOOL.DAT ends the run
         // through the error handler instead of printing a name of zero bytes.
         const std::string name(datafiles::SchoolRecord::file_name);
-        if (!platform::file_exists(name)) platform::raise(platform::code::file_not_found, name);
-        datafiles::RecordFile file(name, datafiles::SchoolRecord::length);
+        datafiles::RecordFile file;
+        file.open_existing(name, datafiles::SchoolRecord::length);
         if (file.count() < 1) platform::raise(platform::code::input_past_end, name + " has no record 1");
         school = file.read(1);
     });
@@ -94,9 +93,12 @@ std::string Checkbook::fund_name(std::string_view fund_code) const {
     std::vector<std::string> codes;
     for (int i = 1; i <= c.school_count && i < static_cast<int>(c.school_table.size()); ++i)
         codes.push_back(c.school_table[static_cast<std::size_t>(i)].school_code);
+    // The lookup is a step of its own; the report goes on at the place it was at.
+    const int report_place = common::current_place();
     datafiles::FundNameResult found = common::guarded(place::fund_name, [&] {
         return datafiles::fund_name_lookup(codes, fund_code);
     });
+    common::current_place() = report_place;
     if (!codes.empty()) c.current_school_code = found.current_school_code;
     return found.fund_name;
 }

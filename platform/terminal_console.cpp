@@ -119,12 +119,10 @@ void TerminalRenderer::move_to(int row, int col, std::string& out) {
 // scroll region, so only the new rows are drawn. Worth it only when most rows move.
 bool TerminalRenderer::scroll_report_area(const ScreenBuffer& s, std::string& out) {
     constexpr int area = screen_rows - 1;
-    int whole = 0;
-    for (int r = 1; r <= area; ++r) {
-        if (!known_[r - 1]) return false;
-        if (s.damage_lo(r) == 1 && s.damage_hi(r) == screen_cols) ++whole;
-    }
-    if (whole < 3) return false;
+    // Only when every row of the area is damaged in full, as a scroll of the buffer
+    // leaves it: the rows are then all compared again after the shift.
+    for (int r = 1; r <= area; ++r)
+        if (!known_[r - 1] || s.damage_lo(r) != 1 || s.damage_hi(r) != screen_cols) return false;
     auto matches = [&](int k) {
         int m = 0;
         for (int r = 1; r + k <= area; ++r)

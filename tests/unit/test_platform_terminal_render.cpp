@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -92,11 +93,15 @@ std::string render(TerminalRenderer& t, ScreenBuffer& s) {
 }
 
 void expect_same(const Vt& vt, const ScreenBuffer& s) {
+    static const std::vector<std::string> sgr_of = [] {
+        std::vector<std::string> v;
+        for (int a = 0; a < 256; ++a) v.push_back(TerminalRenderer::sgr(static_cast<std::uint8_t>(a)));
+        return v;
+    }();
     for (int r = 1; r <= 25; ++r) {
         ASSERT_EQ(vt.row_text(r), buffer_row(s, r)) << "row " << r;
         for (int c = 1; c <= 80; ++c)
-            ASSERT_EQ("\x1b[" + vt.sgr[r - 1][c - 1] + "m", TerminalRenderer::sgr(s.attr_at(r, c)))
-                << "row " << r << " col " << c;
+            ASSERT_EQ("\x1b[" + vt.sgr[r - 1][c - 1] + "m", sgr_of[s.attr_at(r, c)]) << "row " << r << " col " << c;
     }
     if (s.cursor_visible()) {
         EXPECT_EQ(vt.row, s.row());
@@ -201,6 +206,20 @@ TEST(TerminalRender, ScrollingSendsAScrollAndTheNewRowOnly) {
     EXPECT_EQ(vt.row_text(25).substr(16, 8), " Press a");
 }
 
+TEST(TerminalRender, RowsRewrittenOneHigherAreNotMistakenForAScroll) {
+    // A list moved up by writing its rows again, the last two rows left alone: a
+    // terminal scroll would move those two as well.
+    ScreenBuffer s;
+    TerminalRenderer t;
+    Vt vt;
+    auto text = [](int i) { return "ROW " + std::to_string(i) + std::string(74, i % 2 ? '-' : '='); };
+    for (int r = 1; r <= 24; ++r) s.locate(r, 1), s.write(text(r).substr(0, 80));
+    vt.feed(render(t, s));
+    for (int r = 1; r <= 22; ++r) s.locate(r, 1), s.write(text(r + 1).substr(0, 80));
+    vt.feed(render(t, s));
+    expect_same(vt, s);
+}
+
 TEST(TerminalRender, ColumnEightyDoesNotCountOnTheTerminalsCursor) {
     ScreenBuffer s;
     TerminalRenderer t;
@@ -262,5 +281,38 @@ TEST(TerminalRender, TooSmallMessageFitsTheWindow) {
         EXPECT_LE(used, c.most_lines);
         EXPECT_EQ(all, "This program needs a terminal of at least 80 x 25; this one is " + std::to_string(c.cols) +
                            " x " + std::to_string(c.rows) + ". Enlarge the window.");
+    }
+}
+
+TEST(TerminalRender, MixedEditsScrollsAndClearsAlwaysLeaveTheTerminalAsTheBuffer) {
+    std::mt19937 rng(12345);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    ScreenBuffer s;
+    TerminalRenderer t;
+    Vt vt;
+    for (int step = 0; step < 400; ++step) {
+        int ops = pick(1, 4);
+        for (int i = 0; i < ops; ++i) {
+            switch (pick(0, 9)) {
+                case 0: case 1: case 2: {  // text somewhere, maybe wrapping
+                    s.locate(pick(1, 25), pick(1, 80));
+                    std::string text(static_cast<std::size_t>(pick(1, 100)), ' ');
+                    for (auto& ch : text) ch = static_cast<char>(pick(0, 5) == 0 ? pick(0x80, 0xFF) : pick('A', 'Z'));
+                    s.write(text);
+                    break;
+                }
+                case 3: case 4:  // report lines scrolling at the bottom
+                    s.locate(24, 1);
+                    for (int n = pick(1, 30); n > 0; --n) s.write("LINE " + std::to_string(pick(0, 99)) + "\n");
+                    break;
+                case 5: s.set_attr(static_cast<std::uint8_t>(pick(0, 255))); break;
+                case 6: s.set_cursor_visible(pick(0, 1) == 1); break;
+                case 7: if (pick(0, 5) == 0) s.clear(); break;
+                case 8: s.locate(pick(1, 25), pick(1, 80)); break;
+                case 9: if (pick(0, 10) == 0) t.invalidate(pick(0, 1) == 1); break;
+            }
+        }
+        vt.feed(render(t, s));
+        ASSERT_NO_FATAL_FAILURE(expect_same(vt, s)) << "step " << step;
     }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 
 #include "datafiles/deductions.h"
 #include "datafiles/employee.h"
@@ -39,6 +40,7 @@ void District::write(const e2e::Sandbox& box) const {
     RecordFile deds(box.file("EMPLOYEE.DED"), DeductionRecord::length);
     std::vector<Record> ytds;
     int account_count = 0, deduction_count = 0;
+    std::map<int, int> shared_records;
     for (std::size_t e = 0; e < employees.size(); ++e) {
         const Employee& emp = employees[e];
         const int n = static_cast<int>(e + 1);
@@ -58,10 +60,15 @@ void District::write(const e2e::Sandbox& box) const {
             ar.set(PayAccountRecord::monthly_pay, a.pay_base);
             for (std::size_t d = 0; d < a.deductions.size(); ++d) {
                 const Deduction& dd = a.deductions[d];
-                Record dr(DeductionRecord::length);
-                dr.set(DeductionRecord::deduction_category, static_cast<std::int16_t>(dd.category));
-                deds.write(++deduction_count, dr);
-                dslots[d] = static_cast<std::int16_t>(deduction_count);
+                int& shared = shared_records[dd.category];
+                if (!share_deductions || shared == 0) {
+                    Record dr(DeductionRecord::length);
+                    dr.set(DeductionRecord::deduction_category, static_cast<std::int16_t>(dd.category));
+                    deds.write(++deduction_count, dr);
+                    shared = deduction_count;
+                }
+                dslots[d] = static_cast<std::int16_t>(shared);
+                if (!a.with_ytd) continue;
                 Record yr(YtdRecord::length);
                 std::array<double, 12> ee{}, er2{};
                 for (int m = 1; m <= 12; ++m) {

@@ -20,6 +20,7 @@ struct Account {
     std::string school;       // account_school
     double pay_base;          // posted_pay of month m: pay_base + m
     std::vector<Deduction> deductions;
+    bool with_ytd = true;     // false: no DEDUCT.YTD records for this account
 };
 
 struct Employee {
@@ -38,6 +39,9 @@ struct District {
     std::string district_name = "LAKE COUNTY SCHOOLS";
     std::vector<Category> categories;
     std::vector<Employee> employees;
+    // One EMPLOYEE.DED record per category, shared by every account that has it (a
+    // large district's deductions would not fit the 32767 records of a file otherwise).
+    bool share_deductions = false;
     void write(const e2e::Sandbox& box) const;
 };
 
