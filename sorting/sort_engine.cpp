@@ -109,7 +109,7 @@ void write_temp(int count, const std::function<const datafiles::Record*(int)>& n
     platform::File out(temp, platform::OpenMode::write_truncate);
     // The records go out in blocks: one system call per record would cost more than
     // the whole sort.
-    constexpr std::size_t block = 64 * 1024;
+    constexpr std::size_t block = 1024 * 1024;
     std::string pending;
     pending.reserve(block * 2);
     for (int i = 1; i <= count; ++i) {

@@ -231,7 +231,6 @@ void sort_file(const SortPlan<Key>& plan) {
     using common::ctx;
     using common::guarded;
     const SortScreens& screens = plan.screens;
-    check_record_length(plan.record_length);
 
     // Reading: every key, and the record numbers they belong to.
     if (screens.normal_colour_first) common::set_color(ctx().color_normal);
@@ -239,6 +238,7 @@ void sort_file(const SortPlan<Key>& plan) {
     datafiles::RecordFile file;
     std::vector<Key> keys;
     guarded(place::reading, [&] {
+        check_record_length(plan.record_length);
         file.open(plan.file_name, plan.record_length);
         for (const ScreenLine& line : screens.reading) show_title(line);
         const int n = file.count();

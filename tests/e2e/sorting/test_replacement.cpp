@@ -26,8 +26,8 @@ struct Job {
     void (*key)(Record&, int);
 };
 
-// Files of some hundred kilobytes: TEMP.$$$ is written in several blocks.
-constexpr int records = 3000;
+// Files of a megabyte or more: TEMP.$$$ is written in more than one block.
+constexpr int records = 12000;
 
 std::vector<Job> jobs() {
     return {
@@ -35,13 +35,16 @@ std::vector<Job> jobs() {
          [](Record& r, int i) { r.set(datafiles::Int16Field{30}, static_cast<std::int16_t>(records - i)); }},
         {"RANKER2", "REV.A", sorting::AccountRecord::length, sort_job("RNKSEL", "REV.A", 0, 0),
          [](Record& r, int i) {
-             r.set(sorting::AccountRecord::parts[0], static_cast<std::int16_t>(records - i));
+             // Parts of up to four digits: a fifth would be cut off in the key.
+             r.set(sorting::AccountRecord::parts[0], static_cast<std::int16_t>((records - i) / 100));
+             r.set(sorting::AccountRecord::parts[1], static_cast<std::int16_t>((records - i) % 100));
              r.set(sorting::AccountRecord::account_status, "A");
          }},
         {"RANKER3", "DEDUCT.YTD", datafiles::YtdRecord::length, "",
          [](Record& r, int i) {
-             r.set(datafiles::YtdRecord::ytd_employee, static_cast<std::int16_t>((records - i) / 10));
-             r.set(datafiles::YtdRecord::ytd_slot, static_cast<std::int16_t>((records - i) % 10));
+             r.set(datafiles::YtdRecord::ytd_employee, static_cast<std::int16_t>((records - i) / 100));
+             r.set(datafiles::YtdRecord::ytd_slot, static_cast<std::int16_t>((records - i) / 10 % 10));
+             r.set(datafiles::YtdRecord::ytd_category, static_cast<std::int16_t>((records - i) % 10));
          }},
         {"RANKER4", "ABC.EXA", sorting::ExpenditureRecord::length, sort_job("RNKSEL", "ABC.EXA", 0, 0),
          [](Record& r, int i) { r.set(sorting::ExpenditureRecord::warrant_number, records - i); }},
@@ -76,27 +79,38 @@ e2e::RunResult run(const e2e::Sandbox& box, const Job& job, int kill_after) {
 }  // namespace
 
 TEST(SafeReplacement, AKilledSorterLeavesTheOriginalFileCompleteUnderItsName) {
+    // Killed after each of its file changes in turn (the blocks of TEMP.$$$, the
+    // rename), a sorter leaves under the file's name the old file until the rename and
+    // the sorted one from then on, never anything in between.
     for (const Job& job : jobs()) {
-        for (int kill_after : {1, 3}) {
-            SCOPED_TRACE(std::string(job.sorter) + " killed after write " + std::to_string(kill_after));
+        const std::string original = unsorted(job), in_order = sorted(job);
+        bool finished = false;
+        for (int kill_after = 1; !finished && kill_after < 10; ++kill_after) {
+            SCOPED_TRACE(std::string(job.sorter) + " killed after change " + std::to_string(kill_after));
             e2e::Sandbox box;
             if (!job.sort_dat.empty()) box.write("SORT.DAT", job.sort_dat);
-            const std::string original = unsorted(job);
             box.write(job.file, original);
             auto r = run(box, job, kill_after);
-            ASSERT_EQ(r.status, 128 + SIGKILL) << r.err;
-            EXPECT_TRUE(box.read(job.file) == original) << "the file changed";
-            // The work file stands half written.
-            ASSERT_TRUE(box.exists("TEMP.$$$"));
-            EXPECT_GT(box.read("TEMP.$$$").size(), 0u);
-            EXPECT_LT(box.read("TEMP.$$$").size(), original.size());
-
-            // The next run discards it and sorts the file in full.
-            r = run(box, job, 0);
-            EXPECT_TRUE(box.read(job.file) == sorted(job)) << "the file is not sorted";
-            EXPECT_FALSE(box.exists("TEMP.$$$"));
-            EXPECT_FALSE(hand_overs(r).empty());
+            finished = r.status != 128 + SIGKILL;
+            const std::string now = box.read(job.file);
+            if (box.exists("TEMP.$$$")) {
+                EXPECT_TRUE(now == original) << "the file changed before its replacement was complete";
+                EXPECT_LE(box.read("TEMP.$$$").size(), original.size());
+            } else {
+                EXPECT_TRUE(now == in_order) << "the file is neither the old one nor the sorted one";
+            }
+            if (kill_after == 1) {
+                // Killed in the middle of writing: the next run discards the half-written
+                // TEMP.$$$ and sorts the file in full.
+                ASSERT_FALSE(finished);
+                ASSERT_TRUE(box.exists("TEMP.$$$"));
+                r = run(box, job, 0);
+                EXPECT_TRUE(box.read(job.file) == in_order) << "the file is not sorted";
+                EXPECT_FALSE(box.exists("TEMP.$$$"));
+                EXPECT_FALSE(hand_overs(r).empty());
+            }
         }
+        EXPECT_TRUE(finished) << job.sorter << " was still being killed after nine changes";
     }
 }
 
@@ -111,5 +125,51 @@ TEST(SafeReplacement, ALeftoverWorkFileIsNotPartOfTheResult) {
         run(box, job, 0);
         EXPECT_TRUE(box.read(job.file) == sorted(job)) << "the file is not sorted";
         EXPECT_FALSE(box.exists("TEMP.$$$"));
+    }
+}
+
+TEST(SafeReplacement, ADiskFullWhileWritingEndsTheRunAndKeepsTheFile) {
+    const Job job = jobs()[3];  // RANKER4
+    e2e::Sandbox box;
+    box.write("SORT.DAT", job.sort_dat);
+    const std::string original = unsorted(job);
+    box.write(job.file, original);
+    e2e::RunOptions o;
+    o.context_json = suite_context();
+    o.env["SUITE_FAULTS"] = "write:1:ENOSPC";
+    auto r = box.run(e2e::program(job.sorter), "", o);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(hand_overs(r).empty());
+    EXPECT_TRUE(box.read(job.file) == original) << "the file changed";
+    EXPECT_EQ(box.read("ERROR.LOG"), "04-02-1991 ERROR NUMBER 61 ON LINE 400 - RANKER4 - Disk is full.\r\n");
+}
+
+TEST(SafeReplacement, ARecoverableFailureIsShownAndTheStepTriedAgain) {
+    struct Case {
+        const char* fault;
+        const char* message;
+    } cases[] = {
+        {"sync:1:EIO", "Disk drive problem."},      // flushing TEMP.$$$: written again from the start
+        {"rename:1:EROFS", "Disk write protected."},  // putting it in the file's place
+        {"write:2:EIO", "Disk drive problem."},
+    };
+    const Job job = jobs()[0];  // RANKER1
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        e2e::Sandbox box;
+        box.write("SORT.DAT", job.sort_dat);
+        box.write(job.file, unsorted(job));
+        e2e::RunOptions o;
+        o.context_json = suite_context();
+        o.env["SUITE_FAULTS"] = c.fault;
+        auto r = box.run(e2e::program(job.sorter), " ", o);
+        ASSERT_FALSE(r.frames.empty());
+        const std::string row25 = r.frames.front().row_text(25);
+        EXPECT_NE(row25.find(c.message), std::string::npos) << row25;
+        EXPECT_NE(row25.find("Press a key when ready..."), std::string::npos) << row25;
+        EXPECT_TRUE(box.read(job.file) == sorted(job)) << "the file is not sorted";
+        EXPECT_FALSE(box.exists("TEMP.$$$"));
+        EXPECT_FALSE(box.exists("ERROR.LOG"));
+        EXPECT_EQ(hand_overs(r), std::vector<std::string>{"RANKER1 -> RNKSEL"});
     }
 }

@@ -168,6 +168,7 @@ TEST(Ranker3, OrdersDeductYtdByEmployeeSlotAndCategory) {
     EXPECT_EQ(box.read("DEDUCT.YTD"), in_order(records, "BFGCAED"));
     EXPECT_FALSE(box.exists("AD.PA"));
     EXPECT_EQ(hand_overs(r), std::vector<std::string>{"RANKER3 -> FILEKIT"});
+    EXPECT_EQ(r.status, 3) << r.err;
 }
 
 TEST(Ranker3, AfterTheSortTheLookupFindsEveryRecordOfAShuffledFile) {
@@ -225,5 +226,31 @@ TEST(Sorters, HandOverToTheProgramSortDatNamesWithoutItsBlanks) {
         EXPECT_EQ(hand_overs(r), std::vector<std::string>{std::string(sorter) + " -> NOSUCH"});
         EXPECT_EQ(r.status, 1);
         EXPECT_NE(box.read("ERROR.LOG").find("ERROR NUMBER 53"), std::string::npos);
+    }
+}
+
+TEST(Ranker1, AJobThatDoesNotFitItsFileEndsTheRunAndKeepsTheFile) {
+    struct Case {
+        int length, offset;
+        std::string log;
+    } cases[] = {
+        {0, 0, "04-02-1991 ERROR NUMBER 5 ON LINE 200 - RANKER1 - Bad data error.\r\n"},
+        {-23, 0, "04-02-1991 ERROR NUMBER 5 ON LINE 200 - RANKER1 - Bad data error.\r\n"},
+        // The integer key would reach past the end of the record.
+        {23, 22, "04-02-1991 ERROR NUMBER 50 ON LINE 200 - RANKER1 - Field overflow.\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.length) + " " + std::to_string(c.offset));
+        e2e::Sandbox box;
+        box.write("SORT.DAT", sort_job("RNKSEL", "AD.PA", c.length, c.offset));
+        const std::string original = file_of({tagged(23, 'B'), tagged(23, 'A')});
+        box.write("AD.PA", original);
+        e2e::RunOptions o;
+        o.context_json = suite_context();
+        auto r = box.run(e2e::program("RANKER1"), "", o);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(box.read("ERROR.LOG"), c.log);
+        EXPECT_EQ(box.read("AD.PA"), original);
+        EXPECT_TRUE(hand_overs(r).empty());
     }
 }
