@@ -313,11 +313,13 @@ public:
         bool kept = false;
         if (const char* k = std::getenv(kept_screen_env)) kept = std::strcmp(k, "1") == 0;
         ::unsetenv(kept_screen_env);
+        // Keys the predecessor read but did not use come first; a sequence it saw
+        // only the start of gets its Esc delay again here.
         if (const char* p = std::getenv(pending_keys_env)) keys_.feed(p);
+        ::unsetenv(pending_keys_env);
         last_byte_ = Clock::now();
         const char* term = std::getenv("TERM");
         g_no_alternate = term && std::strncmp(term, "linux", 5) == 0;
-        ::unsetenv(pending_keys_env);
 
         g_in = in_;
         g_out = out_;
