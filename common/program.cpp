@@ -10,6 +10,7 @@
 #include "common/console_routines.h"
 #include "common/context.h"
 #include "common/error_handler.h"
+#include "datafiles/commit_journal.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/process.h"
@@ -30,6 +31,7 @@ int run_program(const std::string& program_name, const std::function<void()>& jo
     load_context();
     ctx().program_name = program_name;
     platform::open_console();
+    guarded(0, datafiles::recover_pending_commit);  // a posting stopped half-way is settled first
     try {
         job();
     } catch (const platform::SuiteError& e) {

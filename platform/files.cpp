@@ -210,6 +210,14 @@ void File::lock() {
     }
 }
 
+bool File::try_lock() {
+    while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK) return false;
+        if (errno != EINTR) raise_errno(errno, FileOp::write, name_);
+    }
+    return true;
+}
+
 void File::unlock() { ::flock(fd_, LOCK_UN); }
 
 void close_all_files() {
@@ -243,6 +251,12 @@ void sync_directory_of(const std::string& name) {
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
+}
+
+void copy_file_mode(const std::string& from, const std::string& to) {
+    struct stat st;
+    if (::stat(resolve_name(from).c_str(), &st) != 0) return;
+    if (::chmod(resolve_name(to).c_str(), st.st_mode & 07777) != 0) raise_errno(errno, FileOp::write, to);
 }
 
 void change_directory(const std::string& dir) {

@@ -42,6 +42,9 @@ public:
     // An exclusive advisory lock for the time of one append (stations sharing a
     // networked data directory).
     void lock();
+    // The same lock without waiting: false when another process holds it. The lock
+    // goes with the process: it is released when the file is closed or the process dies.
+    bool try_lock();
     void unlock();
     int fd() const { return fd_; }
 
@@ -62,6 +65,9 @@ void delete_file(const std::string& name);
 // Renames `from` over `to` in one step.
 void rename_file(const std::string& from, const std::string& to);
 void sync_directory_of(const std::string& name);
+// Gives `to` the permission bits of `from` (a file that replaces another keeps the
+// access the installation gave the old one); nothing when `from` does not exist.
+void copy_file_mode(const std::string& from, const std::string& to);
 void change_directory(const std::string& dir);
 std::string current_directory();
 

@@ -112,3 +112,17 @@ TEST(SortKeys, TheValueOfTheLastCharactersIsTheValueOfTheirText) {
             ASSERT_EQ(last_characters_value(v, width), static_cast<int>(datafiles::leading_number(last_characters(v, width))))
                 << v << " in " << width;
 }
+
+TEST(SortKeys, TextKeysCompareAsTheirTexts) {
+    // Every pair of the pieces a key is made of, and whole keys of four pieces.
+    std::vector<std::string> texts;
+    for (int v : {-32768, -1234, -999, -10, -5, -1, 0, 1, 5, 9, 10, 99, 100, 999, 1000, 1005, 9999, 12345, 32767})
+        texts.push_back(last_characters(v, 4));
+    std::vector<std::string> keys;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        keys.push_back(texts[i] + texts[(i * 7) % texts.size()] + texts[(i * 3) % texts.size()] + texts[i / 2]);
+    for (const auto* set : {&texts, &keys})
+        for (const std::string& a : *set)
+            for (const std::string& b : *set)
+                EXPECT_EQ(text_key(a) < text_key(b), a < b) << "'" << a << "' '" << b << "'";
+}

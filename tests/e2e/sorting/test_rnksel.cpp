@@ -67,8 +67,10 @@ TEST(Rnksel, TheLastFourChoicesLeaveForTheirMenusWithoutAJob) {
         e2e::RunOptions o;
         o.context_json = suite_context({{"current_school_code", q("1")}});
         auto r = box.run(e2e::program("RNKSEL"), key, o);
-        ASSERT_FALSE(hand_overs(r).empty());
-        EXPECT_EQ(hand_overs(r).front(), std::string("RNKSEL -> ") + menu);
+        EXPECT_EQ(hand_overs(r), std::vector<std::string>{std::string("RNKSEL -> ") + menu});
+        // The menu started and waits for a key.
+        EXPECT_EQ(r.status, 3) << r.err;
+        EXPECT_EQ(r.last().program, menu);
         EXPECT_EQ(box.read("SORT.DAT"), sort_job("OTHER", "KEEP.ME", 11, 3));
     }
 }

@@ -168,6 +168,7 @@ TEST(Ranker3, OrdersDeductYtdByEmployeeSlotAndCategory) {
     EXPECT_EQ(box.read("DEDUCT.YTD"), in_order(records, "BFGCAED"));
     EXPECT_FALSE(box.exists("AD.PA"));
     EXPECT_EQ(hand_overs(r), std::vector<std::string>{"RANKER3 -> FILEKIT"});
+    EXPECT_EQ(r.status, 3) << r.err;
 }
 
 TEST(Ranker3, AfterTheSortTheLookupFindsEveryRecordOfAShuffledFile) {

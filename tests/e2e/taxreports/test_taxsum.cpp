@@ -657,3 +657,60 @@ TEST(TaxSumFrame, APageBreaksWhenTheLineCounterPasses55) {
     expected.push_back(FF);
     expect_lines(box.read("REPORT.TXT"), expected);
 }
+
+TEST(TaxSumFrame, WithOneSchoolFicaIsCombinedAndFederalStillRunsItsOneSection) {
+    Sandbox box;
+    taxfix::standard_district().write(box);
+    RunOptions o;
+    o.context_json = taxfix::context(box, 1);
+    auto r = box.run(program("TAX-SUM"), "3M9{Enter}P{Enter}1M9{Enter}P{Ctrl-D}FED.TXT{Enter}Z", o);
+    EXPECT_EQ(r.status, 0) << r.err;
+    for (const Frame& f : r.frames) EXPECT_NE(f.row_text(2), " SOCIAL SECURITY REPORT");
+    auto fica = split_lines(box.read("REPORT.TXT"));
+    ASSERT_GE(fica.size(), 14u);
+    EXPECT_EQ(fica[0], "<INIT>" + district + blanks(24) + "FICA                ");
+    // Every account counts, EVANS's school "M" included: 7 employees.
+    EXPECT_EQ(fica[13], monthly_total_dashes);
+    // The September column of the quarterly report.
+    EXPECT_EQ(fica[14], "  TOTALS                                9,955.00     683.00     683.00");
+    expect_lines(box.read("FED.TXT"), {
+        "<INIT>" + district + "   ELEMENTARY SCHOOL    FEDERAL TAX         ",
+        "",
+        september,
+        "",
+        blanks(38) + "   WAGES    EMPLOYEE  EMPLOYER  ",
+        monthly_total_dashes,
+        "  TOTALS                                3,910.00     418.00       0.00",
+        "    COMBINED EMPLOYEE AND EMPLOYER                         418.00",
+        "",
+        "",
+        "",
+        blanks(36) + " ----------",
+        "    GRAND TOTALS          WAGES        3,910.00",
+        "                          EMPLOYEE       418.00",
+        "                          EMPLOYER         0.00",
+        "                          COMBINED       418.00",
+        FF,
+    });
+}
+
+TEST(TaxSumFrame, AScreenReportWaitsAfterEachSchoolAndAtTheEnd) {
+    TaxSumRun run("3SM9{Enter}S{Enter}{Enter}{Enter}Z");
+    const auto& frames = run.result.frames;
+    // Frames 1-4 are the menus and the period; then the three RETURN waits.
+    std::vector<const Frame*> waits;
+    for (const Frame& f : frames)
+        if (f.row_text(f.row).find("Press RETURN to continue...") != std::string::npos) waits.push_back(&f);
+    ASSERT_EQ(waits.size(), 3u);
+    const Frame& first = *waits[0];
+    EXPECT_EQ(first.row_text(first.row), " Press RETURN to continue...");
+    EXPECT_EQ(first.row_text(first.row - 2), "    COMBINED EMPLOYEE AND EMPLOYER                         736.00");
+    EXPECT_EQ(first.row_text(25), blanks(16) + " Press a key to pause or the <Esc> key to quit...");
+    const Frame& second = *waits[1];
+    EXPECT_EQ(second.row_text(second.row - 2), "    COMBINED EMPLOYEE AND EMPLOYER                         512.80");
+    const Frame& end = *waits[2];
+    EXPECT_EQ(end.row_text(end.row), "*****  REPORT FINISHED  *****   Press RETURN to continue...");
+    EXPECT_EQ(end.row_text(end.row - 1), "                          COMBINED     1,248.80");
+    EXPECT_EQ(end.row_text(25), "");
+    run.expect_handed_to_filings();
+}

@@ -1,0 +1,151 @@
+#include "datafiles/commit_journal.h"
+
+#include <utility>
+
+#include "platform/errors.h"
+
+namespace datafiles {
+
+namespace {
+
+constexpr std::string_view prepared_state = "PREPARED";
+constexpr std::string_view committed_state = "COMMITTED";
+constexpr std::string_view end_line = "END";
+
+struct Journal {
+    bool committed = false;
+    std::vector<std::pair<std::string, std::string>> files;  // new name, replaced name
+};
+
+std::vector<std::pair<std::string, std::string>> pairs_of(const std::vector<FileImage>& images) {
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (const FileImage& image : images) {
+        if (image.name.find_first_of("\t\n") != std::string::npos)
+            platform::raise(platform::code::bad_file_name, "a file name the journal cannot hold");
+        pairs.emplace_back(image.name + commit_new_suffix, image.name);
+    }
+    return pairs;
+}
+
+// Writes a whole file and flushes it to the disk before it is closed.
+void write_flushed(const std::string& name, const std::string& bytes) {
+    platform::File f(name, platform::OpenMode::write_truncate);
+    if (!bytes.empty()) f.write_at(0, bytes.data(), bytes.size());
+    f.sync();
+    f.close();
+}
+
+// A journal appears in one rename of a flushed file, so it is never seen half written.
+void write_journal(const Journal& j) {
+    std::string text(j.committed ? committed_state : prepared_state);
+    text += '\n';
+    for (const auto& [fresh, old] : j.files) text += fresh + '\t' + old + '\n';
+    text += end_line;
+    text += '\n';
+    write_flushed(commit_journal_temp_name, text);
+    platform::rename_file(commit_journal_temp_name, commit_journal_name);
+    platform::sync_directory_of(commit_journal_name);
+}
+
+// A journal that cannot be read (no end line, an unknown state) never reached its
+// commit point: a committed journal is flushed whole before it gets its name.
+Journal read_journal() {
+    Journal j;
+    std::string text = platform::read_whole_file(commit_journal_name);
+    std::vector<std::string> lines;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t end = text.find('\n', pos);
+        if (end == std::string::npos) return {};  // torn: no line end after the last line
+        lines.push_back(text.substr(pos, end - pos));
+        pos = end + 1;
+    }
+    if (lines.size() < 2 || lines.back() != end_line) return {};
+    if (lines.front() != committed_state && lines.front() != prepared_state) return {};
+    for (std::size_t i = 1; i + 1 < lines.size(); ++i) {
+        std::size_t tab = lines[i].find('\t');
+        if (tab == std::string::npos) return {};
+        j.files.emplace_back(lines[i].substr(0, tab), lines[i].substr(tab + 1));
+    }
+    j.committed = lines.front() == committed_state;
+    return j;
+}
+
+void finish_renames(const Journal& j) {
+    for (const auto& [fresh, old] : j.files)
+        if (platform::file_exists(fresh)) platform::rename_file(fresh, old);
+    for (const auto& [fresh, old] : j.files) platform::sync_directory_of(old);
+    platform::delete_file(commit_journal_temp_name);
+    platform::delete_file(commit_journal_name);
+    platform::sync_directory_of(commit_journal_name);
+}
+
+void discard(const Journal& j) {
+    for (const auto& [fresh, old] : j.files) platform::delete_file(fresh);
+    platform::delete_file(commit_journal_temp_name);
+    platform::delete_file(commit_journal_name);
+}
+
+}  // namespace
+
+bool CommitLock::try_acquire() {
+    if (held_) return true;
+    if (!file_.is_open()) file_.open(commit_lock_name, platform::OpenMode::read_write_create);
+    held_ = file_.try_lock();
+    return held_;
+}
+
+void CommitLock::release() {
+    if (held_ && file_.is_open()) file_.unlock();
+    held_ = false;
+    file_.close();
+}
+
+PendingCommit settle_pending_commit() {
+    bool journal = platform::file_exists(commit_journal_name);
+    if (!journal && !platform::file_exists(commit_journal_temp_name)) return PendingCommit::none;
+    Journal j = journal ? read_journal() : Journal{};
+    if (j.committed) {
+        finish_renames(j);
+        return PendingCommit::completed;
+    }
+    discard(j);
+    return PendingCommit::discarded;
+}
+
+void commit_files(const std::vector<FileImage>& images) {
+    settle_pending_commit();
+    Journal j;
+    j.files = pairs_of(images);
+    try {
+        // The journal names the new files before they exist, so that leftovers of a
+        // stop before the commit point are always found and deleted.
+        write_journal(j);
+        for (std::size_t i = 0; i < images.size(); ++i) {
+            write_flushed(j.files[i].first, images[i].bytes);
+            platform::copy_file_mode(j.files[i].second, j.files[i].first);
+        }
+        j.committed = true;
+        write_journal(j);  // the commit point
+    } catch (const platform::SuiteError&) {
+        j.committed = false;
+        try {
+            discard(j);
+        } catch (const platform::SuiteError&) {
+            // What cannot be deleted now is deleted at the next start; the first error
+            // is the one to report.
+        }
+        throw;
+    }
+    finish_renames(j);
+}
+
+void recover_pending_commit() {
+    if (!platform::file_exists(commit_journal_name) && !platform::file_exists(commit_journal_temp_name)) return;
+    CommitLock lock;
+    if (!lock.try_acquire()) return;
+    settle_pending_commit();
+    lock.release();
+}
+
+}  // namespace datafiles

@@ -1,0 +1,172 @@
+#include <string>
+#include <vector>
+
+#include "common/console_routines.h"
+#include "common/context.h"
+#include "common/picture.h"
+#include "common/program.h"
+#include "datafiles/deductions.h"
+#include "datafiles/employee.h"
+#include "posting/rollup.h"
+#include "posting/ytd_keys.h"
+
+namespace posting {
+
+namespace {
+
+using datafiles::CategoryRecord;
+using datafiles::DeductionRecord;
+using datafiles::EmployeeRecord;
+using datafiles::PayAccountRecord;
+using datafiles::Record;
+using datafiles::YtdRecord;
+
+constexpr std::string_view progress_text = "EMPLOYEE # ";
+constexpr std::string_view progress_out_of = " OUT OF ";
+constexpr std::string_view progress_end = "   ";
+
+constexpr std::string_view missing_tag = " ERROR ";
+constexpr std::string_view missing_employee = "  EMPLOYEE #";
+constexpr std::string_view missing_problem = " HAS A PROBLEM IN THE DEDUCTIONS YEAR-TO-DATE FILE.";
+constexpr std::string_view missing_account = "  THE YTD TOTALS FOR THE PAY ACCOUNT #";
+constexpr std::string_view missing_for = " FOR ";
+constexpr std::string_view missing_result = "  WILL NOT BE UPDATED CORRECTLY.";
+constexpr std::string_view missing_prompt = "  PRESS RETURN TO CONTINUE POSTING ";
+constexpr int message_row = 10, message_col = 5;
+constexpr int blank_runs = 5, blank_run_width = 79;
+
+// The category names, read once: every deduction posted names its category.
+class CategoryNames {
+public:
+    CategoryNames() = default;
+    explicit CategoryNames(const datafiles::RecordFile& file) : file_(&file) {
+        int n = file.whole_records();
+        names_.reserve(static_cast<std::size_t>(n));
+        for (int c = 1; c <= n; ++c) names_.push_back(file.read(c).get(CategoryRecord::category_name));
+    }
+    // A category number outside the file reads as the file would: a part record or a
+    // record past the end as zeros, a number below 1 as a bad record number.
+    const std::string& of(int category) {
+        if (category >= 1 && category <= static_cast<int>(names_.size()))
+            return names_[static_cast<std::size_t>(category - 1)];
+        other_ = file_->read(category).get(CategoryRecord::category_name);
+        return other_;
+    }
+
+private:
+    const datafiles::RecordFile* file_ = nullptr;
+    std::vector<std::string> names_;
+    std::string other_;
+};
+
+void show_progress(int employee, const std::string& out_of) {
+    common::locate(5, 5);
+    common::show_cursor(true);
+    std::string line(progress_text);
+    line += common::standard_number(employee);
+    line += progress_out_of;
+    line += out_of;
+    line += progress_end;
+    common::print_line(line);
+}
+
+// The posting goes on after RETURN; only this deduction's DEDUCT.YTD month slots miss
+// the amounts.
+void show_missing_ytd(int employee, int slot, const std::string& category_name) {
+    auto& c = common::ctx();
+    common::locate(message_row, message_col);
+    common::set_color(c.color_warning);
+    common::print(missing_tag);
+    common::set_color(c.color_normal);
+    common::print_line(std::string(missing_employee) + common::standard_number(employee) + std::string(missing_problem));
+    common::print_line(std::string(missing_account) + common::standard_number(slot) + std::string(missing_for) +
+                       category_name);
+    common::print_line(missing_result);
+    common::print(missing_prompt);
+    common::read_input_line();
+    common::locate(message_row, message_col);
+    const std::string blanks(blank_run_width, ' ');
+    for (int k = 0; k < blank_runs; ++k) common::print(blanks);
+}
+
+}  // namespace
+
+Posting post_month(const Rollup& r, int month) {
+    Posting p;
+    p.month = month;
+    common::guarded(300, [&] {
+        p.accounts = RecordImage(r.accounts);
+        p.deductions = RecordImage(r.deductions);
+        p.ytd = RecordImage(r.ytd);
+    });
+    const YtdKeys ytd_keys = common::guarded(301, [&] { return YtdKeys(r.ytd); });
+    CategoryNames categories = common::guarded(302, [&] { return CategoryNames(r.categories); });
+    p.budget_totals.assign(static_cast<std::size_t>(r.budget_count) + 1, 0.0);
+
+    common::clear_screen();
+    const int employees = r.employees.count();
+    // The count shown is the file length divided by the record length, as it stands.
+    const std::string out_of = common::standard_number(
+        static_cast<double>(r.employees.byte_size()) / EmployeeRecord::length, common::Precision::single);
+
+    Record employee, account(PayAccountRecord::length), deduction(DeductionRecord::length), ytd(YtdRecord::length);
+    const auto ytd_employee_month = YtdRecord::employee_by_month.at(month);
+    const auto ytd_employer_month = YtdRecord::employer_by_month.at(month);
+    const auto posted_month = PayAccountRecord::posted_pay.at(month);
+
+    for (int i = 1; i <= employees; ++i) {
+        common::guarded(310, [&] { employee = r.employees.read(i); });
+        show_progress(i, out_of);
+        const auto slots = employee.get(EmployeeRecord::pay_account_slots);
+        for (int s = 1; s <= EmployeeRecord::slot_count; ++s) {
+            const int account_number = slots[static_cast<std::size_t>(s - 1)];
+            if (account_number == 0) continue;
+            common::guarded(320, [&] { p.accounts.read(account_number, account); });
+            const double pay = account.get(PayAccountRecord::monthly_pay);
+            if (pay == 0) continue;  // not paid: neither the account nor its deductions are posted
+
+            const auto deduction_slots = account.get(PayAccountRecord::deduction_slots);
+            for (int d = 1; d <= PayAccountRecord::slot_count; ++d) {
+                const int deduction_number = deduction_slots[static_cast<std::size_t>(d - 1)];
+                if (deduction_number == 0) continue;
+                int category = 0;
+                const std::string* category_name = nullptr;
+                common::guarded(330, [&] {
+                    p.deductions.read(deduction_number, deduction);
+                    category = deduction.get(DeductionRecord::deduction_category);
+                    category_name = &categories.of(category);
+                });
+                const double employee_amount = deduction.get(DeductionRecord::employee_amount);
+                const double employer_amount = deduction.get(DeductionRecord::employer_amount);
+
+                deduction.set(DeductionRecord::year_to_date,
+                              deduction.get(DeductionRecord::year_to_date) + employee_amount);
+                common::guarded(340, [&] { p.deductions.write(deduction_number, deduction); });
+
+                if (int y = ytd_keys.find(i, s, category)) {
+                    common::guarded(350, [&] {
+                        p.ytd.read(y, ytd);
+                        ytd.set(ytd_employee_month, ytd.get(ytd_employee_month) + employee_amount);
+                        ytd.set(ytd_employer_month, ytd.get(ytd_employer_month) + employer_amount);
+                        p.ytd.write(y, ytd);
+                    });
+                } else {
+                    show_missing_ytd(i, s, *category_name);
+                }
+
+                const int b = r.budget_index.find(deduction.get(DeductionRecord::employer_account.key()),
+                                                  deduction.get(DeductionRecord::employer_school));
+                p.budget_totals[static_cast<std::size_t>(b)] += employer_amount;
+            }
+
+            account.set(posted_month, account.get(posted_month) + pay);
+            common::guarded(360, [&] { p.accounts.write(account_number, account); });
+            const int b = r.budget_index.find(account.get(PayAccountRecord::account_number.key()),
+                                              account.get(PayAccountRecord::account_school));
+            p.budget_totals[static_cast<std::size_t>(b)] += pay;
+        }
+    }
+    return p;
+}
+
+}  // namespace posting

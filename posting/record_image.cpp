@@ -1,0 +1,38 @@
+#include "posting/record_image.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/errors.h"
+
+namespace posting {
+
+RecordImage::RecordImage(const datafiles::RecordFile& file)
+    : name_(file.name()), length_(file.record_length()) {
+    const std::size_t size = file.byte_size();
+    const std::size_t len = static_cast<std::size_t>(length_);
+    bytes_.reserve(size);
+    for (std::size_t start = 0, n = 1; start < size; start += len, ++n) {
+        datafiles::Record r = file.read(static_cast<int>(n));
+        bytes_.append(r.bytes().data(), std::min(len, size - start));
+    }
+}
+
+void RecordImage::read(int n, datafiles::Record& r) const {
+    if (n < 1) platform::raise(platform::code::bad_record_number, name_ + ": record " + std::to_string(n));
+    r.bytes().assign(static_cast<std::size_t>(length_), '\0');
+    std::size_t start = static_cast<std::size_t>(n - 1) * static_cast<std::size_t>(length_);
+    if (start < bytes_.size())
+        std::memcpy(r.bytes().data(), bytes_.data() + start, std::min(bytes_.size() - start, static_cast<std::size_t>(length_)));
+}
+
+void RecordImage::write(int n, const datafiles::Record& r) {
+    if (n < 1 || n > datafiles::RecordFile::max_records)
+        platform::raise(platform::code::bad_record_number, name_ + ": record " + std::to_string(n));
+    if (r.length() != length_) platform::raise(platform::code::field_overflow, "record of the wrong length");
+    std::size_t start = static_cast<std::size_t>(n - 1) * static_cast<std::size_t>(length_);
+    if (bytes_.size() < start + r.bytes().size()) bytes_.resize(start + r.bytes().size(), '\0');
+    std::memcpy(bytes_.data() + start, r.bytes().data(), r.bytes().size());
+}
+
+}  // namespace posting
