@@ -315,6 +315,21 @@ TEST(Register, EscDuringTheFundTotalsSkipsTheCategories) {
     chk::expect_lines(expected, r.report);
 }
 
+TEST(Register, EscDuringTheCategoryTotals) {
+    e2e::Sandbox box;
+    chk::write_district(box);
+    box.write("JUL.PAY", chk::month_file(july()));
+    // Polls 1-11 the register lines, 12-17 the account lines, then the categories.
+    Outcome r = run_register(box, "JUL{Enter}PN{Enter}{Poll 19}{Esc}");
+    ASSERT_EQ(r.result.status, 0) << r.result.err;
+    auto categories = category_section("\f");
+    auto expected = join(std::vector<std::string>{chk::init + chk::compress_on}, register_heading(), register_lines(),
+                         fund_heading("\f"), fund_lines(),
+                         std::vector<std::string>(categories.begin(), categories.begin() + 8),
+                         std::vector<std::string>{"", "", "*****  INCOMPLETE REPORT  *****" + chk::compress_off + "\f"});
+    chk::expect_lines(expected, r.report);
+}
+
 // The account list breaks its page when the line counter passes 58 before a line: 53
 // account lines fit below the six heading lines of the first page.
 TEST(Register, FundTotalsBreakThePage) {
