@@ -374,6 +374,8 @@ TEST(Register, OnTheScreenTheSectionsWaitForReturn) {
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.frames.size(), 7u);
     const std::string pause = std::string(16, ' ') + " Press a key to pause or the <Esc> key to quit...";
+    EXPECT_EQ(r.frames[1].row_text(8), " Press P for printer or S for screen...");
+    EXPECT_EQ(r.frames[2].row_text(11), " Print totals only (Y or N) ?");
     const e2e::Frame& lines = r.frames[3];
     EXPECT_EQ(lines.row_text(1), " PAYROLL CHECK REGISTER FOR APR");
     EXPECT_EQ(lines.row_text(2), "");
