@@ -426,3 +426,27 @@ TEST(Register, WarningsInTheWarningColour) {
 }
 
 }  // namespace
+
+namespace {
+
+// A printer that needs no compressed print gets neither control string; a printer
+// named by a path gets the report as a disk file would, without the file prompt.
+TEST(Register, PrinterSettings) {
+    e2e::Sandbox box;
+    chk::write_district(box);
+    box.write("JUL.PAY", chk::month_file({{.amount = 12.5, .number = 5}}));
+    chk::install_wagemnu(box);
+    e2e::RunOptions o;
+    o.context_json = chk::context(box, "REGISTER",
+                                  {{"printer_compress", "\"Y\""}, {"printer_device", "\"" + box.file("LPT.OUT") + "\""}});
+    auto r = box.run(e2e::program("CHKBOOK"), "JUL{Enter}PY", o);
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto report = chk::report_lines(box.read("LPT.OUT"));
+    ASSERT_GE(report.size(), 3u);
+    EXPECT_EQ(report.front(), chk::init);
+    EXPECT_EQ(report[2], at({{1, "  PAYROLL ACCOUNT LINE ITEM/FUND TRANSFERS FOR JUL"}, {58, district30}, {88, "PAGE  1"}}));
+    EXPECT_EQ(report.back(), "\f");
+    EXPECT_FALSE(box.exists(chk::report_file));
+}
+
+}  // namespace
