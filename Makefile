@@ -1,10 +1,12 @@
 # Thin wrapper over CMake so that a fresh clone needs only `make demo` or `make test`.
 BUILD   ?= build
 ASAN    ?= build-asan
+FUZZ    ?= build-fuzz
+FUZZ_SECONDS ?= 60
 GEN     := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps configure test check demo demo-reset bench clean
+.PHONY: all deps configure test check demo demo-reset bench fuzz clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -24,6 +26,12 @@ check: deps
 	cmake --build $(ASAN) -j $(JOBS)
 	ctest --test-dir $(ASAN) --output-on-failure -j $(JOBS) -L unit
 
+# The fuzz targets (clang, libFuzzer, ASan, UBSan), each for FUZZ_SECONDS on its corpus.
+fuzz: deps
+	@test -f $(FUZZ)/CMakeCache.txt || CXX=clang++-14 cmake -S . -B $(FUZZ) $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSUITE_FUZZ=ON
+	cmake --build $(FUZZ) -j $(JOBS)
+	tests/fuzz/run.sh $(FUZZ) $(FUZZ_SECONDS)
+
 demo: all
 	@scripts/demo.sh
 
@@ -34,4 +42,4 @@ bench: all
 	@scripts/bench.sh
 
 clean:
-	rm -rf $(BUILD) $(ASAN)
+	rm -rf $(BUILD) $(ASAN) $(FUZZ)

@@ -182,7 +182,7 @@ SharedContext context_from_json(const std::string& text) {
     json j;
     try {
         j = json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {  // a syntax error, or a number too large to hold
         throw ContextError(std::string("broken JSON: ") + e.what());
     }
     if (!j.is_object()) throw ContextError("the context must be a JSON object");

@@ -222,14 +222,19 @@ constexpr char take_screen[] = "\x1b[?7l";
 constexpr char give_back_state[] = "\x1b[0m\x1b[?7h\x1b[?25h";
 constexpr char hand_over_state[] = "\x1b[0m\x1b[?7h";
 constexpr char leave_screen[] = "\x1b[?1049l";
+// The Linux console has no alternate screen: the shell would go on over the last
+// screen of the program, so that is cleared instead.
+constexpr char clear_screen[] = "\x1b[0m\x1b[2J\x1b[H";
 // CAN ends any sequence a signal cut short, then the terminal is given back.
 constexpr char signal_restore[] = "\x18\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+constexpr char signal_restore_clear[] = "\x18\x1b[0m\x1b[?7h\x1b[?25h\x1b[2J\x1b[H";
 
 // What the signal handlers need; plain globals, as only they may be touched there.
 int g_in = -1, g_out = -1;
 struct termios g_saved;
 volatile std::sig_atomic_t g_raw = 0;     // termios changed
 volatile std::sig_atomic_t g_screen = 0;  // alternate screen and modes taken
+bool g_no_alternate = false;              // the Linux console
 int g_winch[2] = {-1, -1};
 
 void write_raw(int fd, const char* p, std::size_t n) {
@@ -250,7 +255,10 @@ void write_raw(int fd, const char* p, std::size_t n) {
 // Async-signal-safe: only write and tcsetattr.
 void restore_from_signal() {
     if (g_screen) {
-        write_raw(g_out, signal_restore, sizeof signal_restore - 1);
+        if (g_no_alternate)
+            write_raw(g_out, signal_restore_clear, sizeof signal_restore_clear - 1);
+        else
+            write_raw(g_out, signal_restore, sizeof signal_restore - 1);
         g_screen = 0;
     }
     if (g_raw) {
@@ -305,8 +313,13 @@ public:
         bool kept = false;
         if (const char* k = std::getenv(kept_screen_env)) kept = std::strcmp(k, "1") == 0;
         ::unsetenv(kept_screen_env);
+        // Keys the predecessor read but did not use come first; a sequence it saw
+        // only the start of gets its Esc delay again here.
         if (const char* p = std::getenv(pending_keys_env)) keys_.feed(p);
         ::unsetenv(pending_keys_env);
+        last_byte_ = Clock::now();
+        const char* term = std::getenv("TERM");
+        g_no_alternate = term && std::strncmp(term, "linux", 5) == 0;
 
         g_in = in_;
         g_out = out_;
@@ -372,7 +385,7 @@ void TerminalConsole::take_terminal() {
 
 void TerminalConsole::give_back(bool leave, const std::string& then) {
     std::string out = give_back_state;
-    if (leave && g_screen) out += leave_screen;
+    if (leave && g_screen) out += g_no_alternate ? clear_screen : leave_screen;
     if (g_screen) write_out(out + then);
     if (leave) g_screen = 0;
     if (g_raw) {

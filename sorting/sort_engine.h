@@ -3,10 +3,9 @@
 //
 // Every sorter does the same three phases (read the keys, sort, write the file back
 // through TEMP.$$$) and differs only in its job, its key and its screens; the program
-// files (ranker1.cpp to ranker4.cpp) say those differences and hand them to run_sort.
+// files (ranker1.cpp to ranker4.cpp) say those differences and hand them to sort_file.
 #pragma once
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <chrono>
 #include <cmath>
@@ -14,7 +13,6 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <type_traits>
 #include <vector>
 
@@ -59,7 +57,7 @@ std::string without_trailing_blanks(std::string_view text);
 // the left with blanks and cut to its last `width` characters: the pieces the account
 // and year-to-date keys are made of (12345 in four gives "2345", -5 gives "  -5").
 std::string last_characters(int value, int width);
-// The same into `out` (`width` characters, at most 8).
+// The same into `out` (`width` characters).
 void put_last_characters(int value, int width, char* out);
 // The decimal value of those characters: 1005 in three is 5, -1234 in four is 1234.
 int last_characters_value(int value, int width);
@@ -130,14 +128,14 @@ bool has_unordered(const std::vector<Key>& keys) {
         return false;
 }
 
-// A key as unsigned words, most significant first, whose order is the key's order.
-inline std::array<std::uint64_t, 1> ordered_words(std::int16_t k) { return {static_cast<std::uint16_t>(k) ^ 0x8000u}; }
-inline std::array<std::uint64_t, 1> ordered_words(double k) {
+// A key as an unsigned number whose order is the key's order.
+inline std::uint64_t ordered_bits(std::int16_t k) { return static_cast<std::uint16_t>(k) ^ 0x8000u; }
+inline std::uint64_t ordered_bits(double k) {
     if (k == 0) k = 0.0;  // -0 equals 0
     auto bits = std::bit_cast<std::uint64_t>(k);
-    return {bits >> 63 ? ~bits : bits | std::uint64_t{1} << 63};
+    return bits >> 63 ? ~bits : bits | std::uint64_t{1} << 63;
 }
-inline std::array<std::uint64_t, 1> ordered_words(const TextKey& k) { return {k.packed}; }
+inline std::uint64_t ordered_bits(const TextKey& k) { return k.packed; }
 
 }  // namespace detail
 
@@ -151,12 +149,10 @@ template <class Key>
 std::vector<int> sorted_order(const std::vector<Key>& keys, const std::function<void(int, bool)>& progress = {}) {
     if (detail::has_unordered(keys)) return insertion_steps(keys, progress);
     const int n = static_cast<int>(keys.size());
-    using Words = decltype(detail::ordered_words(keys.front()));
-    constexpr int words = static_cast<int>(std::tuple_size_v<Words>);
-    constexpr int passes = words * 4;
-    std::vector<Words> key_words;
-    key_words.reserve(keys.size());
-    for (const Key& k : keys) key_words.push_back(detail::ordered_words(k));
+    constexpr int passes = 4;
+    std::vector<std::uint64_t> bits;
+    bits.reserve(keys.size());
+    for (const Key& k : keys) bits.push_back(detail::ordered_bits(k));
 
     std::vector<int> order(keys.size()), next(keys.size());
     for (int i = 0; i < n; ++i) order[static_cast<std::size_t>(i)] = n - i;
@@ -166,10 +162,8 @@ std::vector<int> sorted_order(const std::vector<Key>& keys, const std::function<
     };
     std::vector<int> start(65537);
     for (int pass = 0; pass < passes; ++pass) {
-        const int word = words - 1 - pass / 4, shift = 16 * (pass % 4);
-        auto digit = [&](int r) {
-            return static_cast<int>(key_words[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(word)] >> shift & 0xFFFF);
-        };
+        const int shift = 16 * pass;
+        auto digit = [&](int r) { return static_cast<int>(bits[static_cast<std::size_t>(r - 1)] >> shift & 0xFFFF); };
         std::fill(start.begin(), start.end(), 0);
         for (int r : order) ++start[static_cast<std::size_t>(digit(r) + 1)];
         // A pass in which every key has the same digit would change nothing.

@@ -31,6 +31,9 @@ std::vector<common::MenuLine> sort_menu_items();
 std::string sort_file_for(int choice, std::string_view ledger_stem, std::string_view school_code);
 [[noreturn]] void run_rnksel();
 
+// Each sorter's rankerN_sort runs the sort its job names and returns; run_rankerN
+// reads the job, sorts and hands over.
+
 // --- RANKER1 (ranker1.cpp) ---
 // 8 (a double key) for the files that are numbered by reals, 2 (an integer) otherwise.
 int ranker1_key_width(std::string_view file_name);

@@ -75,19 +75,19 @@ void add_demo_users(const fs::path& source, const std::string& program_dir) {
 
 }  // namespace
 
-void write_demo(const std::string& dir, const DemoOptions& options) {
-    const fs::path source(options.source);
-    if (!fs::is_directory(source / "data")) throw ToolError(options.source + ": not a demo source (no data directory)");
+Installation make_installation(const std::string& dir, const std::string& programs_from) {
     std::error_code ec;
-    if (fs::exists(dir) && !fs::is_empty(dir, ec)) throw ToolError(dir + ": not empty; the demo goes into a fresh folder");
+    if (fs::exists(dir) && !fs::is_empty(dir, ec)) throw ToolError(dir + ": not empty; an installation goes into a fresh folder");
     fs::create_directories(dir);
     const fs::path root = fs::canonical(dir);
     const std::string r = root.string();
     if (r.find_first_of(" \t,") != std::string::npos)
         throw ToolError(r + ": the folder's path may hold no blank, tab or comma (the suite splits its settings there)");
-    const std::string programs = (root / "programs").string() + "/";
-    const std::string station = (root / "station").string() + "/";
-    const std::string data = (root / "data").string() + "/";
+    Installation in;
+    in.root = r;
+    in.programs = (root / "programs").string() + "/";
+    in.station = (root / "station").string() + "/";
+    in.data = (root / "data").string() + "/";
     fs::create_directory(root / "programs");
     fs::permissions(root / "programs", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec,
                     fs::perm_options::replace);
@@ -95,13 +95,37 @@ void write_demo(const std::string& dir, const DemoOptions& options) {
     fs::create_directory(root / "data");
 
     // The suite's programs, linked so that a new build serves the installation at once.
-    if (!options.programs.empty() && fs::is_directory(options.programs)) {
-        for (const fs::directory_entry& e : fs::directory_iterator(options.programs)) {
+    if (!programs_from.empty() && fs::is_directory(programs_from)) {
+        for (const fs::directory_entry& e : fs::directory_iterator(programs_from)) {
             if (!e.is_regular_file() || e.path().filename() == "suitedata") continue;
             if ((e.status().permissions() & fs::perms::owner_exec) == fs::perms::none) continue;
             fs::create_symlink(fs::canonical(e.path()), root / "programs" / e.path().filename());
         }
     }
+    write_lines(in.station + "CONFIG.DAT", {in.programs, "N"});
+
+    // The users' data directory is relative ("data"), so the installation can lie
+    // anywhere: the start script signs on from the installation folder.
+    const fs::path start = root / "start-payroll";
+    {
+        std::ofstream s(start, std::ios::binary);
+        s << "#!/bin/sh\n"
+             "# Signs on: programs and USERS.DAT in programs/, CONFIG.DAT and the printer\n"
+             "# configurations in station/, the district's files in data/.\n"
+             "cd \"$(dirname \"$0\")\" || exit 1\n"
+             "exec ./programs/GATEKPR \"$PWD/programs/\" \"$PWD/station/\"\n";
+    }
+    fs::permissions(start, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec, fs::perm_options::replace);
+    return in;
+}
+
+void write_demo(const std::string& dir, const DemoOptions& options) {
+    const fs::path source(options.source);
+    if (!fs::is_directory(source / "data")) throw ToolError(options.source + ": not a demo source (no data directory)");
+    const Installation in = make_installation(dir, options.programs);
+    const std::string& programs = in.programs;
+    const std::string& station = in.station;
+    const std::string& data = in.data;
 
     // Record files come as JSON lines (NAME.jsonl), line files as text to be written
     // with the suite's line ends.
@@ -124,7 +148,6 @@ void write_demo(const std::string& dir, const DemoOptions& options) {
 
     add_demo_users(source, programs);
 
-    write_lines(station + "CONFIG.DAT", {programs, "N"});
     if (fs::is_directory(source / "station")) {
         for (const fs::directory_entry& e : fs::directory_iterator(source / "station")) {
             std::vector<std::string> lines = split_text_lines(read_text(e.path()));
@@ -135,18 +158,18 @@ void write_demo(const std::string& dir, const DemoOptions& options) {
         }
     }
 
-    // The data directory of the demo users is relative ("data"), so the installation can
-    // lie anywhere: the start script signs on from the installation folder.
-    const fs::path start = root / "start-payroll";
-    {
-        std::ofstream s(start, std::ios::binary);
-        s << "#!/bin/sh\n"
-             "# Signs on to the demo district: programs and USERS.DAT in programs/, CONFIG.DAT and the\n"
-             "# printer configurations in station/, the district's files in data/.\n"
-             "cd \"$(dirname \"$0\")\" || exit 1\n"
-             "exec ./programs/GATEKPR \"$PWD/programs/\" \"$PWD/station/\"\n";
-    }
-    fs::permissions(start, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec, fs::perm_options::replace);
+}
+
+void write_init(const std::string& dir, const InitOptions& options) {
+    const Installation in = make_installation(dir, options.programs);
+    write_lines(in.station + "PRINTER1.CFG",
+                {"Reports to disk files (each report asks for a file name)", "DISK FILE", "", "", "", "Y", "0", "0", "0"});
+    std::vector<std::string> schools = {"", ""};
+    for (const std::string& s : options.schools) schools.push_back(s);
+    write_lines(in.data + "SCHOOLS.TXT", schools);
+    NewUser u = options.first_user;
+    u.data_directory = "data";
+    add_user(in.programs, u);
 }
 
 }  // namespace datatool

@@ -39,6 +39,12 @@ constexpr const char* usage_text = R"(usage: suitedata COMMAND ...
       line of standard input (1 to 12 characters; no other user may have it).
   demo DIR [--source DEMO-SOURCES] [--programs PROGRAM-BUILD-DIR]
       Writes the demo district into the fresh folder DIR.
+  init DIR --name NAME [--school CODE,NAME]... [--programs PROGRAM-BUILD-DIR]
+          [--colors NORMAL,BACKGROUND,HIGHLIGHT,INPUT,BAR,WARNING]
+      Lays out an empty installation in the fresh folder DIR (programs/, station/,
+      data/, start-payroll) with its first user, who gets every access right and the
+      printer configuration PRINTER1.CFG (reports to disk files). The password is read
+      from the first line of standard input.
   kinds [KIND]
       Lists the file kinds, or the fields of one kind (name, offset, kind, width).
   --help
@@ -82,6 +88,12 @@ struct Args {
         for (auto& [k, v] : options)
             if (k == o) return v;
         return fallback;
+    }
+    std::vector<std::string> values(const std::string& o) const {
+        std::vector<std::string> all;
+        for (auto& [k, v] : options)
+            if (k == o) all.push_back(v);
+        return all;
     }
 };
 
@@ -179,6 +191,28 @@ int cmd_demo(const Args& a, const char* argv0) {
     return 0;
 }
 
+int cmd_init(const Args& a) {
+    if (a.words.size() != 1) throw Usage("init needs one DIR");
+    if (!a.has("--name")) throw Usage("init needs --name for the first user");
+    InitOptions o;
+    std::error_code ec;
+    std::filesystem::path self = std::filesystem::canonical("/proc/self/exe", ec);
+    o.programs = a.value("--programs", ec ? std::string() : self.parent_path().string());
+    o.schools = a.values("--school");
+    for (const std::string& s : o.schools)
+        if (s.find(',') == std::string::npos || s.front() == ',') throw Usage("--school needs CODE,NAME");
+    o.first_user.user_name = a.value("--name");
+    o.first_user.access_codes = {777, 777, 777, 777, 777};
+    if (a.has("--colors")) o.first_user.colors = numbers<6>(a.value("--colors"), "--colors");
+    std::string password;
+    std::getline(std::cin, password);
+    if (!password.empty() && password.back() == '\r') password.pop_back();
+    o.first_user.password = password;
+    write_init(a.words[0], o);
+    std::cerr << "installation written to " << a.words[0] << "; start it with " << a.words[0] << "/start-payroll\n";
+    return 0;
+}
+
 const char* kind_name(datafiles::FieldKind k) {
     switch (k) {
     case datafiles::FieldKind::text: return "text";
@@ -222,6 +256,8 @@ int main(int argc, char** argv) {
         if (cmd == "adduser")
             return cmd_adduser(Args(argc, argv, 2, {"--name", "--data-dir", "--access", "--printer", "--colors"}, {}));
         if (cmd == "demo") return cmd_demo(Args(argc, argv, 2, {"--source", "--programs"}, {}), argv[0]);
+        if (cmd == "init")
+            return cmd_init(Args(argc, argv, 2, {"--name", "--school", "--programs", "--colors"}, {}));
         if (cmd == "kinds") return cmd_kinds(Args(argc, argv, 2, {}, {}));
         throw Usage(cmd.empty() ? "a command is needed" : "unknown command " + cmd);
     } catch (const Usage& e) {

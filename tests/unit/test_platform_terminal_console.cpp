@@ -24,7 +24,8 @@ namespace {
 
 class Pty {
 public:
-    explicit Pty(int cols = 80, int rows = 25) {
+    explicit Pty(int cols = 80, int rows = 25, const char* term = "xterm") {
+        ::setenv("TERM", term, 1);
         struct winsize ws{};
         ws.ws_col = static_cast<unsigned short>(cols);
         ws.ws_row = static_cast<unsigned short>(rows);
@@ -102,6 +103,18 @@ TEST(TerminalConsole, TakesTheTerminalAndGivesItBackAtTheEnd) {
     EXPECT_TRUE(contains(out, "HELLO"));
     // The end: colours reset, line wrap and cursor back, the shell's screen back.
     EXPECT_TRUE(out.ends_with("\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l")) << out;
+    EXPECT_TRUE(pty.same_modes_as_before());
+}
+
+TEST(TerminalConsole, OnTheLinuxConsoleTheScreenIsClearedAtTheEnd) {
+    // It has no alternate screen: the shell would start over the program's screen.
+    Pty pty(80, 25, "linux");
+    auto con = platform::make_terminal_console(pty.slave, pty.slave);
+    con->screen().write("HELLO");
+    con->finish(1);
+    std::string out = pty.drain();
+    EXPECT_TRUE(out.ends_with("\x1b[0m\x1b[?7h\x1b[?25h\x1b[0m\x1b[2J\x1b[HHELLO\r\n")) << out;
+    EXPECT_FALSE(contains(out, "\x1b[?1049l"));
     EXPECT_TRUE(pty.same_modes_as_before());
 }
 

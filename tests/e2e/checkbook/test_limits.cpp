@@ -26,6 +26,14 @@ double children_cpu_seconds() {
            static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
+// Only an optimised build without sanitizers is held to the time; the others run the
+// same cases for their results.
+#if defined(__OPTIMIZE__) && !defined(__SANITIZE_ADDRESS__)
+constexpr double time_limit = 1.0;
+#else
+constexpr double time_limit = 1e9;
+#endif
+
 struct Timing {
     double wall, cpu;
 };
@@ -56,7 +64,7 @@ TEST(Limits, OutstandingListingStopsAtThreeThousandLines) {
     ASSERT_EQ(r.status, 0) << r.err;
     std::printf("outstanding listing, 3000 lines sorted from reverse order: %.3f s (processor %.3f s)\n", took.wall,
                 took.cpu);
-    EXPECT_LT(took.cpu, 1.0);
+    EXPECT_LT(took.cpu, time_limit);
 
     const e2e::Frame& full = r.frames.at(4);
     EXPECT_EQ(full.row_text(3), " ERROR!!!  You have reached the maximum allowable outstanding checks");
@@ -110,7 +118,7 @@ TEST(Limits, RegisterOfAFullMonthFile) {
     Timing took = timed([&] { r = box.run(e2e::program("CHKBOOK"), "JUL{Enter}PN{Enter}", o); });
     ASSERT_EQ(r.status, 0) << r.err;
     std::printf("payroll check register, 32767 lines with totals: %.3f s (processor %.3f s)\n", took.wall, took.cpu);
-    EXPECT_LT(took.cpu, 1.0);
+    EXPECT_LT(took.cpu, time_limit);
     auto report = chk::report_lines(box.read(chk::report_file));
     // 338 of the lines are void (every 97th from the first).
     const double counted = 32767 - 338;
