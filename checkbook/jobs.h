@@ -65,6 +65,9 @@ void manual_entry(Checkbook& book);         // "ENTER"
 void voided_checks(Checkbook& book);        // "VOID"
 void cash_register(Checkbook& book);        // "CASH"
 
+// A typed answer turned into capitals character by character ("a" to "z" only).
+std::string capitals(std::string text);
+
 using Job = void (*)(Checkbook&);
 // The job an option word names; nullptr for any other word.
 Job job_for(std::string_view option_word);

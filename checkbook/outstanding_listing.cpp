@@ -36,13 +36,11 @@ struct Selection {
     int month = 0;     // fiscal month
 };
 
-std::string trimmed_upper(std::string text) {
+// A line answer without its surrounding blanks, in capitals.
+std::string trimmed_capitals(const std::string& text) {
     std::size_t a = text.find_first_not_of(' ');
     if (a == std::string::npos) return {};
-    text = text.substr(a, text.find_last_not_of(' ') - a + 1);
-    for (char& ch : text)
-        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-    return text;
+    return capitals(text.substr(a, text.find_last_not_of(' ') - a + 1));
 }
 
 Selection ask_month(const Checkbook& book) {
@@ -62,7 +60,7 @@ Selection ask_month(const Checkbook& book) {
         std::string answer = common::read_input_line();
         Selection s{"A", 0};
         common::locate(21, 1);
-        if (trimmed_upper(answer) == "S") {
+        if (trimmed_capitals(answer) == "S") {
             common::new_line();
             common::new_line();
             common::print(" Outstanding checks for the month of (1-12)  ? ");

@@ -28,12 +28,6 @@ constexpr std::string_view amount_picture = "####,###.##";
 constexpr std::string_view void_mark = "**VOID**";
 constexpr int void_mark_column = 118;
 
-std::string upper(std::string text) {
-    for (char& ch : text)
-        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-    return text;
-}
-
 int ask_month(const Checkbook& book) {
     common::current_place() = place::register_month;
     common::new_line();
@@ -46,7 +40,7 @@ int ask_month(const Checkbook& book) {
         common::locate(row, 51);
         int width = 3, decimals = 0;
         common::edit_field(width, decimals, "N", "Y");
-        const int month = book.fiscal_month_of(upper(ctx().input_text));
+        const int month = book.fiscal_month_of(capitals(ctx().input_text));
         if (month != 0) return month;
         common::set_color(ctx().color_warning);
         common::print(" Invalid month. ");

@@ -103,6 +103,12 @@ std::string Checkbook::fund_name(std::string_view fund_code) const {
     return found.fund_name;
 }
 
+std::string capitals(std::string text) {
+    for (char& ch : text)
+        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+    return text;
+}
+
 Job job_for(std::string_view option_word) {
     struct Entry {
         std::string_view word;

@@ -1,5 +1,6 @@
 #include "datafiles/commit_journal.h"
 
+#include <set>
 #include <utility>
 
 #include "platform/errors.h"
@@ -35,16 +36,37 @@ void write_flushed(const std::string& name, const std::string& bytes) {
     f.close();
 }
 
-// A journal appears in one rename of a flushed file, so it is never seen half written.
+// A journal appears in one rename of a whole file, so a running program never sees it
+// half written. Only the committed journal must survive a power cut: it is flushed, and
+// so is its name, before any file is renamed. The prepared journal only helps the next
+// start find leftovers; lost in a power cut, it leaves new files that nothing renames
+// (the next commit writes them anew).
 void write_journal(const Journal& j) {
     std::string text(j.committed ? committed_state : prepared_state);
     text += '\n';
     for (const auto& [fresh, old] : j.files) text += fresh + '\t' + old + '\n';
     text += end_line;
     text += '\n';
-    write_flushed(commit_journal_temp_name, text);
+    if (j.committed) {
+        write_flushed(commit_journal_temp_name, text);
+    } else {
+        platform::File f(commit_journal_temp_name, platform::OpenMode::write_truncate);
+        f.write_at(0, text.data(), text.size());
+        f.close();
+    }
     platform::rename_file(commit_journal_temp_name, commit_journal_name);
-    platform::sync_directory_of(commit_journal_name);
+    if (j.committed) platform::sync_directory_of(commit_journal_name);
+}
+
+// The directories of the renamed files, each once (a file name without a directory is
+// in the current one).
+std::set<std::string> directories_of(const Journal& j) {
+    std::set<std::string> dirs;
+    for (const auto& [fresh, old] : j.files) {
+        auto slash = old.rfind('/');
+        dirs.insert(slash == std::string::npos ? std::string() : old.substr(0, slash + 1));
+    }
+    return dirs;
 }
 
 // A journal that cannot be read (no end line, an unknown state) never reached its
@@ -71,10 +93,13 @@ Journal read_journal() {
     return j;
 }
 
+// The renames reach the disk before the journal goes, and the journal's going reaches
+// it before the next commit writes new files under the same names (a journal that came
+// back after a power cut would rename them).
 void finish_renames(const Journal& j) {
     for (const auto& [fresh, old] : j.files)
         if (platform::file_exists(fresh)) platform::rename_file(fresh, old);
-    for (const auto& [fresh, old] : j.files) platform::sync_directory_of(old);
+    for (const std::string& dir : directories_of(j)) platform::sync_directory_of(dir + commit_journal_name);
     platform::delete_file(commit_journal_temp_name);
     platform::delete_file(commit_journal_name);
     platform::sync_directory_of(commit_journal_name);

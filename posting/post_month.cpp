@@ -89,6 +89,56 @@ void show_missing_ytd(int employee, int slot, const std::string& category_name) 
     for (int k = 0; k < blank_runs; ++k) common::print(blanks);
 }
 
+// The year-to-date records of one pay account: its fifteen deductions belong to a few
+// categories, so each (employee, slot, category) is searched for once.
+class AccountYtd {
+public:
+    void start(int employee, int slot) {
+        employee_ = employee;
+        slot_ = slot;
+        known_ = 0;
+    }
+    int find(const YtdKeys& keys, int category) {
+        for (int k = 0; k < known_; ++k)
+            if (categories_[k] == category) return records_[k];
+        int found = keys.find(employee_, slot_, category);
+        if (known_ < capacity) {
+            categories_[known_] = category;
+            records_[known_++] = found;
+        }
+        return found;
+    }
+
+private:
+    static constexpr int capacity = 15;
+    int employee_ = 0, slot_ = 0, known_ = 0;
+    int categories_[capacity] = {}, records_[capacity] = {};
+};
+
+// The budget lookups of a posting through the index, with the answers for the accounts
+// charged most often kept at hand: the employer's shares of a category go to the same
+// few accounts for every employee.
+class BudgetLookups {
+public:
+    explicit BudgetLookups(const datafiles::BudgetIndex& index) : index_(index) {}
+    int find(const datafiles::AccountKey& account, const std::string& school) {
+        const datafiles::BudgetKey key = datafiles::budget_key(account, school);
+        Entry& e = entries_[datafiles::BudgetKeyHash{}(key) % size];
+        if (!e.used || !(e.key == key)) e = {key, index_.find(key), true};
+        return e.record;
+    }
+
+private:
+    struct Entry {
+        datafiles::BudgetKey key;
+        int record = 0;
+        bool used = false;
+    };
+    static constexpr std::size_t size = 64;
+    const datafiles::BudgetIndex& index_;
+    Entry entries_[size] = {};
+};
+
 }  // namespace
 
 Posting post_month(const Rollup& r, int month) {
@@ -109,6 +159,8 @@ Posting post_month(const Rollup& r, int month) {
     const std::string out_of = common::standard_number(
         static_cast<double>(r.employees.byte_size()) / EmployeeRecord::length, common::Precision::single);
 
+    AccountYtd account_ytd;
+    BudgetLookups budget_lookups(r.budget_index);
     Record employee, account(PayAccountRecord::length), deduction(DeductionRecord::length), ytd(YtdRecord::length);
     const auto ytd_employee_month = YtdRecord::employee_by_month.at(month);
     const auto ytd_employer_month = YtdRecord::employer_by_month.at(month);
@@ -126,6 +178,7 @@ Posting post_month(const Rollup& r, int month) {
             if (pay == 0) continue;  // not paid: neither the account nor its deductions are posted
 
             const auto deduction_slots = account.get(PayAccountRecord::deduction_slots);
+            account_ytd.start(i, s);
             for (int d = 1; d <= PayAccountRecord::slot_count; ++d) {
                 const int deduction_number = deduction_slots[static_cast<std::size_t>(d - 1)];
                 if (deduction_number == 0) continue;
@@ -143,7 +196,7 @@ Posting post_month(const Rollup& r, int month) {
                               deduction.get(DeductionRecord::year_to_date) + employee_amount);
                 common::guarded(340, [&] { p.deductions.write(deduction_number, deduction); });
 
-                if (int y = ytd_keys.find(i, s, category)) {
+                if (int y = account_ytd.find(ytd_keys, category)) {
                     common::guarded(350, [&] {
                         p.ytd.read(y, ytd);
                         ytd.set(ytd_employee_month, ytd.get(ytd_employee_month) + employee_amount);
@@ -154,14 +207,14 @@ Posting post_month(const Rollup& r, int month) {
                     show_missing_ytd(i, s, *category_name);
                 }
 
-                const int b = r.budget_index.find(deduction.get(DeductionRecord::employer_account.key()),
+                const int b = budget_lookups.find(deduction.get(DeductionRecord::employer_account.key()),
                                                   deduction.get(DeductionRecord::employer_school));
                 p.budget_totals[static_cast<std::size_t>(b)] += employer_amount;
             }
 
             account.set(posted_month, account.get(posted_month) + pay);
             common::guarded(360, [&] { p.accounts.write(account_number, account); });
-            const int b = r.budget_index.find(account.get(PayAccountRecord::account_number.key()),
+            const int b = budget_lookups.find(account.get(PayAccountRecord::account_number.key()),
                                               account.get(PayAccountRecord::account_school));
             p.budget_totals[static_cast<std::size_t>(b)] += pay;
         }

@@ -12,18 +12,21 @@ RecordImage::RecordImage(const datafiles::RecordFile& file)
     const std::size_t size = file.byte_size();
     const std::size_t len = static_cast<std::size_t>(length_);
     bytes_.reserve(size);
+    datafiles::Record r(length_);
     for (std::size_t start = 0, n = 1; start < size; start += len, ++n) {
-        datafiles::Record r = file.read(static_cast<int>(n));
+        file.read_into(static_cast<int>(n), r);
         bytes_.append(r.bytes().data(), std::min(len, size - start));
     }
 }
 
 void RecordImage::read(int n, datafiles::Record& r) const {
     if (n < 1) platform::raise(platform::code::bad_record_number, name_ + ": record " + std::to_string(n));
-    r.bytes().assign(static_cast<std::size_t>(length_), '\0');
-    std::size_t start = static_cast<std::size_t>(n - 1) * static_cast<std::size_t>(length_);
-    if (start < bytes_.size())
-        std::memcpy(r.bytes().data(), bytes_.data() + start, std::min(bytes_.size() - start, static_cast<std::size_t>(length_)));
+    const std::size_t len = static_cast<std::size_t>(length_);
+    const std::size_t start = static_cast<std::size_t>(n - 1) * len;
+    r.bytes().resize(len);
+    std::size_t have = start < bytes_.size() ? std::min(bytes_.size() - start, len) : 0;
+    if (have > 0) std::memcpy(r.bytes().data(), bytes_.data() + start, have);
+    if (have < len) std::memset(r.bytes().data() + have, 0, len - have);
 }
 
 void RecordImage::write(int n, const datafiles::Record& r) {

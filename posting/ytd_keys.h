@@ -3,7 +3,7 @@
 // probing the same records in the same order as datafiles::find_ytd_record, so that it
 // gives the same answer for every file, also one out of key order.
 #pragma once
-#include <array>
+#include <cstdint>
 #include <vector>
 
 #include "datafiles/record_file.h"
@@ -18,7 +18,9 @@ public:
     int find(int employee, int slot, int category) const;
 
 private:
-    std::vector<std::array<char, 7>> keys_;  // keys_[n - 1]: the key of record n
+    // keys_[n - 1]: the key of record n, its seven characters packed first to last into
+    // one number, so that numbers compare as the texts do.
+    std::vector<std::uint64_t> keys_;
 };
 
 }  // namespace posting

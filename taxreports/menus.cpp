@@ -58,28 +58,49 @@ int ask_number(int width) {
     return static_cast<int>(common::decimal_value(common::ctx().input_text));
 }
 
-void choose_other_category(TaxSum& t) {
+// The refusal when the chosen type has no category; the caller goes back to the menu.
+void no_category_of_type() {
+    auto& c = common::ctx();
+    common::new_line();
+    common::set_color(c.color_warning);
+    common::print(" ERROR!!! ");
+    common::set_color(c.color_normal);
+    common::print_line("  There is no deduction category of that type. ");
+    common::locate(common::cursor_row(), 12);
+    common::print(press_return_text);
+    common::read_input_line();
+}
+
+// Choice "0": false when DEDCONT.CAT has no category of type 0, where no answer could
+// ever be accepted; the operator gets the refusal of the other types instead of a
+// question without a way out.
+bool choose_other_category(TaxSum& t) {
     common::clear_screen();
     common::new_line();
-    int on_line = 0;
+    int on_line = 0, listed = 0;
     for (int n = 1; n <= t.category_count; ++n) {
         if (t.category_settings[static_cast<std::size_t>(n)].category_type != 0) continue;
         std::string name = common::guarded(210, [&] { return t.categories.read(n); })
                                .get(datafiles::CategoryRecord::category_name);
         common::print(common::format_picture("#####", n) + "-" + name);
+        ++listed;
         if (++on_line == 3) {
             common::new_line();
             on_line = 0;
         }
     }
     if (on_line > 0) common::new_line();
+    if (listed == 0) {
+        no_category_of_type();
+        return false;
+    }
     for (;;) {
         common::locate(23, 2);
         common::print(" Enter the deduction number for the report   ");
         int n = ask_number(3);
         if (n >= 1 && n <= t.category_count && t.category_settings[static_cast<std::size_t>(n)].category_type == 0) {
             t.settings.categories = {n};
-            return;
+            return true;
         }
     }
 }
@@ -115,14 +136,7 @@ bool choose_typed_categories(TaxSum& t, char key) {
         listed.push_back(n);
     }
     if (listed.empty()) {
-        common::new_line();
-        common::set_color(c.color_warning);
-        common::print(" ERROR!!! ");
-        common::set_color(c.color_normal);
-        common::print_line("  There is no deduction category of that type. ");
-        common::locate(common::cursor_row(), 12);
-        common::print(press_return_text);
-        common::read_input_line();
+        no_category_of_type();
         return false;
     }
     if (listed.size() == 1) {
@@ -172,7 +186,7 @@ bool run_menus(TaxSum& t) {
         ReportSettings& r = t.settings;
         switch (key) {
             case '0':
-                choose_other_category(t);
+                if (!choose_other_category(t)) continue;
                 r.separated = c.school_count > 1 && ask_separation(" OTHER DEDUCTIONS REPORT ");
                 break;
             case '1':

@@ -374,6 +374,8 @@ TEST(Register, OnTheScreenTheSectionsWaitForReturn) {
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.frames.size(), 7u);
     const std::string pause = std::string(16, ' ') + " Press a key to pause or the <Esc> key to quit...";
+    EXPECT_EQ(r.frames[1].row_text(8), " Press P for printer or S for screen...");
+    EXPECT_EQ(r.frames[2].row_text(11), " Print totals only (Y or N) ?");
     const e2e::Frame& lines = r.frames[3];
     EXPECT_EQ(lines.row_text(1), " PAYROLL CHECK REGISTER FOR APR");
     EXPECT_EQ(lines.row_text(2), "");
@@ -421,6 +423,30 @@ TEST(Register, WarningsInTheWarningColour) {
     EXPECT_EQ(empty.text_at(10, 1, 28), " NO EXPENSES FOR THAT MONTH ");
     EXPECT_EQ(empty.attr_at(10, 2), 79);
     EXPECT_EQ(empty.attr_at(10, 30), 7);     // " Press RETURN to continue..."
+}
+
+}  // namespace
+
+namespace {
+
+// A printer that needs no compressed print gets neither control string; a printer
+// named by a path gets the report as a disk file would, without the file prompt.
+TEST(Register, PrinterSettings) {
+    e2e::Sandbox box;
+    chk::write_district(box);
+    box.write("JUL.PAY", chk::month_file({{.amount = 12.5, .number = 5}}));
+    chk::install_wagemnu(box);
+    e2e::RunOptions o;
+    o.context_json = chk::context(box, "REGISTER",
+                                  {{"printer_compress", "\"Y\""}, {"printer_device", "\"" + box.file("LPT.OUT") + "\""}});
+    auto r = box.run(e2e::program("CHKBOOK"), "JUL{Enter}PY", o);
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto report = chk::report_lines(box.read("LPT.OUT"));
+    ASSERT_GE(report.size(), 3u);
+    EXPECT_EQ(report.front(), chk::init);
+    EXPECT_EQ(report[2], at({{1, "  PAYROLL ACCOUNT LINE ITEM/FUND TRANSFERS FOR JUL"}, {58, district30}, {88, "PAGE  1"}}));
+    EXPECT_EQ(report.back(), "\f");
+    EXPECT_FALSE(box.exists(chk::report_file));
 }
 
 }  // namespace

@@ -113,6 +113,20 @@ TEST(TaxSumMenus, ATypeWithoutCategoriesIsRefusedAndTypeFiveKeepsItsName) {
     run.expect_handed_to_filings();
 }
 
+TEST(TaxSumMenus, OtherDeductionsWithoutAnyCategoryOfTypeZeroAreRefusedLikeTheOtherTypes) {
+    // With no type-0 category no number could be accepted: the refusal instead of a
+    // question that never lets go.
+    taxfix::District d = taxfix::standard_district();
+    d.categories = {{"FEDERAL TAX", 1, "0"}};
+    d.employees = {{"ONE, ANN", "111-11-1111", "P", {{1, "E", 100, {{1, 5, 0}}}}}};
+    TaxSumRun run("0{Enter}Z", d);
+    const Frame* f = run.frame_with("There is no deduction category");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->row_text(3), " ERROR!!!   There is no deduction category of that type.");
+    EXPECT_EQ(f->row_text(4), blanks(11) + " Press RETURN to continue...");
+    run.expect_handed_to_filings();
+}
+
 // --- deduction reports ----------------------------------------------------------------
 
 TEST(TaxSumDeductions, FicaSeparatedBySchoolCountsEachSchoolsAccounts) {
@@ -328,6 +342,26 @@ TEST(TaxSumDeductions, RangeFiveToThreeIsRefusedFiveToFiveIsOneMonthNotWide) {
         "                          COMBINED     1,310.00   1,310.00",
         FF,
     });
+}
+
+TEST(TaxSumDeductions, MonthNumbersOutsideOneToTwelveAreAskedAgain) {
+    // 13 as the month of a monthly report; then a range from 5 to 13.
+    TaxSumRun run("3CM13{Enter}{Ctrl-D}0{Enter}{Ctrl-D}9{Enter}S{Enter}"
+                  "3CR5{Enter}13{Enter}{Ctrl-D}6{Enter}P{Enter}Z");
+    std::vector<const Frame*> invalid;
+    for (const Frame& f : run.result.frames)
+        for (int r : {20, 22})
+            if (f.row_text(r) == blanks(4) + " INVALID MONTH NUMBER") invalid.push_back(&f);
+    ASSERT_FALSE(invalid.empty());
+    EXPECT_EQ(invalid.front()->row_text(20), blanks(4) + " INVALID MONTH NUMBER");
+    EXPECT_EQ(invalid.front()->attr_at(20, 6), 79);
+    EXPECT_EQ(invalid.back()->row_text(22), blanks(4) + " INVALID MONTH NUMBER");
+    EXPECT_NE(run.frame_with("MONTHLY REPORT FOR SEPTEMBER"), nullptr);
+    auto range = split_lines(run.file());
+    ASSERT_GE(range.size(), 5u);
+    EXPECT_EQ(range[2], "RANGE OF MONTHS        PRINT DATE: 04-02-1991" + blanks(24) + "PAGE 1 ");
+    EXPECT_EQ(range[4], "EMPLOYEE NAME AND SSN               " "    MAY    " "    JUN    " "   TOTAL   ");
+    run.expect_handed_to_filings();
 }
 
 TEST(TaxSumDeductions, SemiAnnualIsWideWithSixMonthColumns) {

@@ -18,176 +18,34 @@
 #include <vector>
 
 #include "tests/e2e/harness.h"
+#include "tests/e2e/tmux_session.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-std::string shell_quote(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) {
-        if (c == '\'')
-            out += "'\\''";
-        else
-            out += c;
-    }
-    return out + "'";
+using namespace e2e;
+
+// The probe runs from a shell that says on the terminal's own screen how it ended and
+// whether the terminal modes came back as they were.
+std::string probe_script(const std::string& probe_env) {
+    return "ulimit -c 0\n"
+           "before=$(stty -g)\n"
+           "printf 'PRIMARY SCREEN\\n'\n" +
+           probe_env + " ./term_probe\n" +
+           "status=$?\n"
+           "after=$(stty -g)\n"
+           "if [ \"$before\" = \"$after\" ]; then modes=SAME; else modes=CHANGED; fi\n"
+           "echo \"EXIT $status MODES $modes\"\n"
+           "exec sleep 600\n";
 }
 
-std::string run_command(const std::string& cmd) {
-    std::string out;
-    FILE* p = ::popen((cmd + " 2>&1").c_str(), "r");
-    if (!p) return out;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    ::pclose(p);
-    return out;
+int probe_pid(const Tmux& t) {
+    std::smatch m;
+    std::string all = t.text_joined();
+    if (std::regex_search(all, m, std::regex("PID ([0-9]+)"))) return std::stoi(m[1]);
+    return -1;
 }
-
-bool have_tmux() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
-
-// A cell as capture-pane -e shows it: its character and the SGR colour numbers.
-struct Shown {
-    std::string ch;
-    int fg = 39, bg = 49;
-    bool blink = false;
-};
-
-// capture-pane -e carries the colours on from one line to the next.
-std::vector<Shown> parse_sgr_line(const std::string& line, Shown& cur) {
-    std::vector<Shown> cells;
-    for (std::size_t i = 0; i < line.size();) {
-        if (line[i] == '\x1b' && i + 1 < line.size() && line[i + 1] == '[') {
-            std::size_t j = i + 2;
-            while (j < line.size() && !std::isalpha(static_cast<unsigned char>(line[j]))) ++j;
-            if (j < line.size() && line[j] == 'm') {
-                std::vector<int> ps;
-                std::string num;
-                for (char c : line.substr(i + 2, j - i - 2) + ";") {
-                    if (c == ';') {
-                        ps.push_back(num.empty() ? 0 : std::stoi(num));
-                        num.clear();
-                    } else {
-                        num += c;
-                    }
-                }
-                for (std::size_t k = 0; k < ps.size(); ++k) {
-                    int p = ps[k];
-                    if (p == 0) cur.fg = 39, cur.bg = 49, cur.blink = false;
-                    else if (p == 5) cur.blink = true;
-                    else if (p == 25) cur.blink = false;
-                    else if ((p >= 30 && p <= 39) || (p >= 90 && p <= 97)) cur.fg = p;
-                    else if ((p >= 40 && p <= 49) || (p >= 100 && p <= 107)) cur.bg = p;
-                    else if ((p == 38 || p == 48) && k + 2 < ps.size() && ps[k + 1] == 5) {
-                        int n = ps[k + 2];
-                        int code = n < 8 ? 30 + n : n < 16 ? 90 + n - 8 : 1000 + n;
-                        if (p == 38) cur.fg = code;
-                        else cur.bg = code + 10;
-                        k += 2;
-                    }
-                }
-            }
-            i = j + 1;
-            continue;
-        }
-        unsigned char c = static_cast<unsigned char>(line[i]);
-        std::size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-        Shown s = cur;
-        s.ch = line.substr(i, len);
-        cells.push_back(s);
-        i += len;
-    }
-    return cells;
-}
-
-std::vector<std::vector<Shown>> parse_sgr(const std::vector<std::string>& lines) {
-    std::vector<std::vector<Shown>> rows;
-    Shown cur;
-    for (const auto& l : lines) rows.push_back(parse_sgr_line(l, cur));
-    return rows;
-}
-
-// One detached tmux server of its own, removed with the test.
-class Tmux {
-public:
-    Tmux() { reset(); }
-    ~Tmux() { tmux("kill-server"); }
-    Tmux(const Tmux&) = delete;
-    Tmux& operator=(const Tmux&) = delete;
-
-    // A new server for the next run.
-    void reset() {
-        static std::atomic<int> counter{0};
-        if (!socket_.empty()) tmux("kill-server");
-        socket_ = "suite-term-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-        dir_ = std::make_unique<e2e::Sandbox>();
-    }
-
-    std::string tmux(const std::string& args) const {
-        return run_command("tmux -L " + socket_ + " -f /dev/null " + args);
-    }
-
-    // Runs the probe from a shell that says on the terminal's own screen how it ended
-    // and whether the terminal modes came back as they were.
-    void start(int cols, int rows, const std::string& probe_env = "") {
-        std::string script = dir_->file("run.sh");
-        std::ofstream(script) << "ulimit -c 0\n"
-                                 "before=$(stty -g)\n"
-                                 "printf 'PRIMARY SCREEN\\n'\n"
-                              << probe_env << " ./term_probe\n"
-                              << "status=$?\n"
-                                 "after=$(stty -g)\n"
-                                 "if [ \"$before\" = \"$after\" ]; then modes=SAME; else modes=CHANGED; fi\n"
-                                 "echo \"EXIT $status MODES $modes\"\n"
-                                 "exec sleep 600\n";
-        std::string out = tmux("new-session -d -s probe -x " + std::to_string(cols) + " -y " + std::to_string(rows) +
-                               " -c " + shell_quote(e2e::test_bin_dir()) + " " + shell_quote("sh " + script));
-        ASSERT_EQ(out, "") << out;
-    }
-
-    std::vector<std::string> text() const { return e2e::split_lines(tmux("capture-pane -p -t probe")); }
-    std::vector<std::string> coloured() const { return e2e::split_lines(tmux("capture-pane -p -e -t probe")); }
-    std::string text_joined() const {
-        std::string all;
-        for (auto& l : text()) all += l + "\n";
-        return all;
-    }
-    std::string display(const std::string& format) const {
-        std::string s = tmux("display-message -p -t probe " + shell_quote(format));
-        while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
-        return s;
-    }
-    void keys(const std::string& args) const {
-        std::string out = tmux("send-keys -t probe " + args);
-        ASSERT_EQ(out, "") << out;
-    }
-
-    // Waits until the screen holds `what` (timing differs between machines: never a
-    // fixed sleep).
-    bool wait_for(const std::string& what, std::chrono::milliseconds limit = 10s) const {
-        return wait_until([&] { return text_joined().find(what) != std::string::npos; }, limit);
-    }
-    bool wait_until(const std::function<bool()>& ok, std::chrono::milliseconds limit = 10s) const {
-        auto end = std::chrono::steady_clock::now() + limit;
-        for (;;) {
-            if (ok()) return true;
-            if (std::chrono::steady_clock::now() > end) return false;
-            std::this_thread::sleep_for(20ms);
-        }
-    }
-
-    int probe_pid() const {
-        std::smatch m;
-        std::string all = text_joined();
-        if (std::regex_search(all, m, std::regex("PID ([0-9]+)"))) return std::stoi(m[1]);
-        return -1;
-    }
-
-private:
-    std::string socket_;
-    std::unique_ptr<e2e::Sandbox> dir_;
-};
 
 class RealTerminal : public ::testing::Test {
 protected:
@@ -197,7 +55,7 @@ protected:
         ::setenv("LANG", "C.UTF-8", 1);
     }
     void start(int cols = 80, int rows = 25, const std::string& env = "") {
-        ASSERT_NO_FATAL_FAILURE(t.start(cols, rows, env));
+        t.start_script(probe_script(env), e2e::test_bin_dir(), cols, rows);
         ASSERT_TRUE(t.wait_for("READY")) << t.text_joined();
     }
     // The program is gone and the terminal is as it was: the shell's screen is back,
@@ -320,7 +178,7 @@ TEST_F(RealTerminal, SignalsAndCrashesGiveTheTerminalBack) {
         t.reset();
         start();
         if (c.sig) {
-            int pid = t.probe_pid();
+            int pid = probe_pid(t);
             ASSERT_GT(pid, 0);
             ASSERT_EQ(::kill(pid, c.sig), 0);
         } else {
@@ -360,7 +218,7 @@ TEST_F(RealTerminal, HandOverKeepsTheScreenAndKeysTypedAhead) {
 }
 
 TEST_F(RealTerminal, ASmallWindowShowsWhyUntilItIsEnlarged) {
-    ASSERT_NO_FATAL_FAILURE(t.start(60, 20));
+    t.start_script(probe_script(""), e2e::test_bin_dir(), 60, 20);
     auto joined_words = [&] {
         std::string all;
         for (auto& l : t.text()) {
@@ -403,3 +261,16 @@ TEST_F(RealTerminal, StreamedLinesScrollIntoPlace) {
 }
 
 }  // namespace
+
+TEST(KeptTerminal, ABadContextAfterAHandOverGivesTheScreenBack) {
+    if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+    ::unsetenv("TMUX");
+    Tmux t;
+    t.scratch().write("bad.json", "{\"option_word\": ");
+    // The predecessor left the alternate screen on, as a hand-over does.
+    t.start_script("printf '\\033[?1049h'\nSUITE_TERMINAL_KEPT=1 SUITE_CONTEXT=" + t.scratch().file("bad.json") +
+                       " ./suite_probe 2>/dev/null\necho \"EXIT $?\"\nexec sleep 600\n",
+                   e2e::test_bin_dir());
+    ASSERT_TRUE(t.wait_for("EXIT 2")) << t.text_joined();
+    EXPECT_EQ(t.display("#{alternate_on} #{cursor_flag}"), "0 1");
+}
