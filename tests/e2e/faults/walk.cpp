@@ -33,6 +33,8 @@ std::vector<std::string> fired(const e2e::Sandbox& logs) {
     return e2e::split_lines(logs.read("faults.log"));
 }
 
+}  // namespace
+
 e2e::RunResult run_with(const Scenario& s, const e2e::Sandbox& box, const e2e::Sandbox& logs, const std::string& keys,
                         const std::string& fault) {
     e2e::RunOptions o = s.options(box);
@@ -44,6 +46,8 @@ e2e::RunResult run_with(const Scenario& s, const e2e::Sandbox& box, const e2e::S
     o.timeout_seconds = 20;
     return box.run(e2e::program(s.executable), keys, o);
 }
+
+namespace {
 
 std::string handed_to(const e2e::RunResult& r) {
     const e2e::Frame* f = r.find("exec");
@@ -74,6 +78,8 @@ void check_recovered(const Scenario& s, const e2e::Sandbox& box, const e2e::RunR
         EXPECT_TRUE(now[f.name] == after.at(f.name)) << f.name << " differs from the run without the fault";
 }
 
+}  // namespace
+
 // The next start of a program of the suite in the directory: it settles whatever a
 // stopped run left to settle.
 void next_start(const e2e::Sandbox& box) {
@@ -82,8 +88,6 @@ void next_start(const e2e::Sandbox& box) {
     auto r = box.run(e2e::test_program("posting_restart_probe"), "", o);
     EXPECT_EQ(r.status, 0) << "the next start failed: " << r.err;
 }
-
-}  // namespace
 
 const std::vector<FaultKind>& fault_kinds() {
     static const std::vector<FaultKind> kinds = {
