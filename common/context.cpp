@@ -10,6 +10,7 @@
 
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/terminal_console.h"
 
 namespace common {
 
@@ -222,6 +223,7 @@ void load_context() {
         if (!readable) throw ContextError("cannot read the file");
         ctx() = context_from_json(text);
     } catch (const ContextError& e) {
+        platform::release_kept_terminal();
         std::fprintf(stderr, "%s: bad context file %s: %s\n", platform::executable_name().c_str(), path.c_str(), e.what());
         std::exit(2);
     }

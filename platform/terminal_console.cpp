@@ -551,4 +551,17 @@ std::unique_ptr<Console> make_terminal_console(int in_fd, int out_fd) {
 
 std::unique_ptr<Console> make_terminal_console() { return make_terminal_console(0, 1); }
 
+void release_kept_terminal() {
+    const char* k = std::getenv(kept_screen_env);
+    if (!k || std::strcmp(k, "1") != 0 || !::isatty(1)) return;
+    ::unsetenv(kept_screen_env);
+    const char* term = std::getenv("TERM");
+    bool linux_console = term && std::strncmp(term, "linux", 5) == 0;
+    write_raw(1, give_back_state, sizeof give_back_state - 1);
+    if (linux_console)
+        write_raw(1, clear_screen, sizeof clear_screen - 1);
+    else
+        write_raw(1, leave_screen, sizeof leave_screen - 1);
+}
+
 }  // namespace platform

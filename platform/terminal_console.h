@@ -49,4 +49,8 @@ private:
     int cursor_on_ = -1;           // cursor visibility, -1 unknown
 };
 
+// A program that stops before it opens its console (a bad context file) but was handed
+// a kept alternate screen by its predecessor gives the terminal back to the shell.
+void release_kept_terminal();
+
 }  // namespace platform

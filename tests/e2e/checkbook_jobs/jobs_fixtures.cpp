@@ -1,5 +1,8 @@
 #include "tests/e2e/checkbook_jobs/jobs_fixtures.h"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <cstdint>
 
 #include "datafiles/budget.h"
@@ -67,6 +70,34 @@ const e2e::Frame* frame_at_cursor(const e2e::RunResult& r, int row, int col, std
 
 std::size_t index_of(const e2e::RunResult& r, const e2e::Frame* f) {
     return f ? static_cast<std::size_t>(f - r.frames.data()) : r.frames.size();
+}
+
+void expect_file(const e2e::Sandbox& box, const std::string& name, const std::string& expected) {
+    ASSERT_TRUE(box.exists(name)) << name;
+    const std::string actual = box.read(name);
+    std::size_t length = datafiles::CheckLine::length;
+    if (name == datafiles::OutstandingLine::file_name) length = datafiles::OutstandingLine::length;
+    if (name == datafiles::CashTransaction::file_name) length = datafiles::CashTransaction::length;
+    EXPECT_EQ(expected.size() / length, actual.size() / length) << name << ": records";
+    for (std::size_t at = 0; at < std::max(expected.size(), actual.size()); at += length) {
+        const std::string e = at < expected.size() ? expected.substr(at, length) : "<no record>";
+        const std::string a = at < actual.size() ? actual.substr(at, length) : "<no record>";
+        if (e != a) {
+            ADD_FAILURE() << name << " record " << at / length + 1 << " differs";
+            EXPECT_EQ(e, a);
+            return;
+        }
+    }
+    EXPECT_EQ(expected.size(), actual.size()) << name << ": bytes";
+}
+
+std::size_t key_count(const std::string& script) {
+    std::size_t keys = 0;
+    for (std::size_t i = 0; i < script.size(); ++i) {
+        if (script[i] == '{') i = script.find('}', i);
+        ++keys;
+    }
+    return keys;
 }
 
 std::string check_numbers(const std::vector<std::string>& numbers) {

@@ -44,6 +44,14 @@ const e2e::Frame* first_frame(const e2e::RunResult& r, const std::function<bool(
 const e2e::Frame* frame_at_cursor(const e2e::RunResult& r, int row, int col, std::size_t from = 0);
 std::size_t index_of(const e2e::RunResult& r, const e2e::Frame* f);
 
+// Compares a record file with the bytes it must hold, record by record, naming the
+// first record that differs (the record length comes from the file's kind).
+void expect_file(const e2e::Sandbox& box, const std::string& name, const std::string& expected);
+
+// The number of keys in a key script ("{Enter}" is one): the frame with this index is
+// the one written when the program waited for the key after them.
+std::size_t key_count(const std::string& script);
+
 // The check number entry of returned and voided checks: each number, then {Enter} at
 // the "Q" to end.
 std::string check_numbers(const std::vector<std::string>& numbers);

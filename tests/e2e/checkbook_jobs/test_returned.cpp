@@ -75,9 +75,9 @@ TEST(Returned, LinesOfTheTypedChecksBecomeReturnedEverywhere) {
     jobs::Outcome r = jobs::run(box, "RETURNED", jobs::check_numbers({"1001", "1002", "1001", "0", "1004", "7777"}) + "{Enter}");
     ASSERT_EQ(r.result.status, 0) << r.result.err;
 
-    EXPECT_EQ(box.read("OUTSTAND.PAY"), chk::outstanding_file(carried("3")));
-    EXPECT_EQ(box.read("JUL.PAY"), chk::month_file(july("3")));
-    EXPECT_EQ(box.read("MAR.PAY"), chk::month_file(march("3")));
+    jobs::expect_file(box, "OUTSTAND.PAY", chk::outstanding_file(carried("3")));
+    jobs::expect_file(box, "JUL.PAY", chk::month_file(july("3")));
+    jobs::expect_file(box, "MAR.PAY", chk::month_file(march("3")));
 
     // One line per check found, in the order typed: 1001 with the sum of its four lines
     // and the date written of the last one found.
@@ -178,7 +178,7 @@ TEST(Returned, EntryEndsOnAValueZeroNotTypedAsZero) {
     box.write("JUL.PAY", chk::month_file({{.amount = 40, .number = 0, .status = "1"}}));
     jobs::Outcome r = jobs::run(box, "RETURNED", jobs::check_numbers({"0"}) + "{Enter}");
     ASSERT_EQ(r.result.status, 0) << r.result.err;
-    EXPECT_EQ(box.read("JUL.PAY"), chk::month_file({{.amount = 40, .number = 0, .status = "1"}}));
+    jobs::expect_file(box, "JUL.PAY", chk::month_file({{.amount = 40, .number = 0, .status = "1"}}));
     auto expected = join(heading(),
                          std::vector<std::string>{"", "  TOTAL OF ALL RETURNED CHECKS =       $0.00", ""},
                          not_returned_block(), std::vector<std::string>{"        0 \f"});
@@ -194,7 +194,7 @@ TEST(Returned, NineHundredNinetyNineNumbersEndTheEntry) {
     for (int n = 1; n <= 999; ++n) keys += std::to_string(n) + "{Enter}";
     jobs::Outcome r = jobs::run(box, "RETURNED", keys + "{Enter}", {}, false);
     ASSERT_EQ(r.result.status, 0) << r.result.err;
-    EXPECT_EQ(box.read("JUL.PAY"), chk::month_file({{.amount = 9.99, .number = 999, .status = "3"}}));
+    jobs::expect_file(box, "JUL.PAY", chk::month_file({{.amount = 9.99, .number = 999, .status = "3"}}));
 
     std::vector<std::string> expected = join(heading(), std::vector<std::string>{
                                                             "    999    07-31-90        $9.99       ",

@@ -261,3 +261,16 @@ TEST_F(RealTerminal, StreamedLinesScrollIntoPlace) {
 }
 
 }  // namespace
+
+TEST(KeptTerminal, ABadContextAfterAHandOverGivesTheScreenBack) {
+    if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+    ::unsetenv("TMUX");
+    Tmux t;
+    t.scratch().write("bad.json", "{\"option_word\": ");
+    // The predecessor left the alternate screen on, as a hand-over does.
+    t.start_script("printf '\\033[?1049h'\nSUITE_TERMINAL_KEPT=1 SUITE_CONTEXT=" + t.scratch().file("bad.json") +
+                       " ./suite_probe 2>/dev/null\necho \"EXIT $?\"\nexec sleep 600\n",
+                   e2e::test_bin_dir());
+    ASSERT_TRUE(t.wait_for("EXIT 2")) << t.text_joined();
+    EXPECT_EQ(t.display("#{alternate_on} #{cursor_flag}"), "0 1");
+}
