@@ -58,12 +58,6 @@ constexpr int change_row = 18;
 constexpr int type_row = 4, payee_row = 5, amount_row = 6, date_row = 7, account_row = 8;
 constexpr int fund_row = 9, program_row = 10, function_row = 11, object_row = 12;
 
-std::string upper(std::string text) {
-    for (char& ch : text)
-        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-    return text;
-}
-
 // Reads single keys until Y or N (either case); true for Y.
 bool yes_or_no() {
     for (;;) {
@@ -132,7 +126,7 @@ private:
             common::locate(row, 34);
             int width = 3, decimals = 0;
             common::edit_field(width, decimals, "N", "Y");
-            month = book_.fiscal_month_of(upper(ctx().input_text));
+            month = book_.fiscal_month_of(capitals(ctx().input_text));
             if (month != 0) break;
             common::set_color(ctx().color_warning);
             common::print(" Invalid month. ");

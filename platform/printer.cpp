@@ -154,6 +154,7 @@ Printer::~Printer() {
 
 void Printer::write(std::string_view bytes, std::size_t& done) {
     if (fd_ < 0) raise(code::device_fault, name_ + ": printer not open");
+    if (int err = faults::injected(faults::Op::print)) raise(write_code(err), name_ + ": " + std::strerror(err));
     if (int err = faults::injected(faults::Op::write)) raise(write_code(err), name_ + ": " + std::strerror(err));
     while (done < bytes.size()) {
         ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
