@@ -245,13 +245,6 @@ void rename_file(const std::string& from, const std::string& to) {
     faults::changed();
 }
 
-void copy_permissions(const std::string& from, const std::string& to) {
-    struct stat st;
-    if (::stat(resolve_name(from).c_str(), &st) != 0) return;
-    std::string target = resolve_name(to);
-    if (::chmod(target.c_str(), st.st_mode & 07777) != 0) raise_errno(errno, FileOp::write, target);
-}
-
 void sync_directory_of(const std::string& name) {
     auto [dir, base] = split_dir(name);
     int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

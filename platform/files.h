@@ -64,9 +64,6 @@ bool file_exists(const std::string& name);
 void delete_file(const std::string& name);
 // Renames `from` over `to` in one step.
 void rename_file(const std::string& from, const std::string& to);
-// Gives `to` the permission bits of `from`, when `from` exists (a file rebuilt beside
-// the one it replaces keeps who may read it).
-void copy_permissions(const std::string& from, const std::string& to);
 void sync_directory_of(const std::string& name);
 // Gives `to` the permission bits of `from` (a file that replaces another keeps the
 // access the installation gave the old one); nothing when `from` does not exist.
