@@ -5,8 +5,11 @@
 // posting of 999 employees with their progress line, the budget update and the commit)
 // should stay within twice that.
 //
-//   rollup_bench [repetitions]   prints a table; exit status 1 when the best posting
-//                                takes longer than twice the best read-and-write
+//   rollup_bench [repetitions [directory]]
+//       prints a table; exit status 1 when the best posting takes longer than twice
+//       the best read-and-write. The district is made in a new folder under the
+//       directory (default /tmp); ROLLUP_BENCH_PHASES=1 also shows the time of the
+//       start-up, the posting and the commit of each run.
 #include <stdlib.h>
 
 #include <algorithm>
@@ -78,9 +81,9 @@ double post_once() {
 
 int main(int argc, char** argv) {
     int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    char templ[] = "/tmp/rollup-bench-XXXXXX";
-    if (!mkdtemp(templ)) return 2;
-    const std::filesystem::path dir = templ, home = std::filesystem::current_path();
+    std::string templ = std::string(argc > 2 ? argv[2] : "/tmp") + "/rollup-bench-XXXXXX";
+    if (!mkdtemp(templ.data())) return 2;
+    const std::filesystem::path dir = templ.c_str(), home = std::filesystem::current_path();
     bench::write_large_district(dir.string());
     std::filesystem::current_path(dir);
 

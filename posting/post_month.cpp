@@ -139,8 +139,53 @@ private:
     Entry entries_[size] = {};
 };
 
+// The month slots of the DEDUCT.YTD records while the employees are posted: each
+// record's two slots are read once, receive their amounts in the order of the posting,
+// and are written back at the end (nothing else reads them in between), which gives the
+// same values as a read and a write of the record for every deduction.
+class YtdMonths {
+public:
+    YtdMonths(RecordImage& ytd, int month)
+        : ytd_(ytd), employee_month_(YtdRecord::employee_by_month.at(month)),
+          employer_month_(YtdRecord::employer_by_month.at(month)), record_(YtdRecord::length),
+          slots_(static_cast<std::size_t>(ytd.count()) + 1) {}
+    void add(int y, double employee_amount, double employer_amount) {
+        const std::size_t i = static_cast<std::size_t>(y);
+        if (i >= slots_.size()) slots_.resize(i + 1);
+        Slots& s = slots_[i];
+        if (!s.read) {
+            ytd_.read(y, record_);
+            s = {record_.get(employee_month_), record_.get(employer_month_), true};
+        }
+        s.employee += employee_amount;
+        s.employer += employer_amount;
+    }
+    void write_back() {
+        for (std::size_t i = 1; i < slots_.size(); ++i) {
+            if (!slots_[i].read) continue;
+            const int y = static_cast<int>(i);
+            ytd_.read(y, record_);
+            record_.set(employee_month_, slots_[i].employee);
+            record_.set(employer_month_, slots_[i].employer);
+            ytd_.write(y, record_);
+        }
+    }
+
+private:
+    struct Slots {
+        double employee = 0, employer = 0;
+        bool read = false;
+    };
+    RecordImage& ytd_;
+    datafiles::Real8Field employee_month_, employer_month_;
+    Record record_;
+    std::vector<Slots> slots_;
+};
+
 }  // namespace
 
+// Reads are the steps that can fail (a record number below 1 is a bad record number);
+// each goes through the trap. Writes to the copies go to records that were just read.
 Posting post_month(const Rollup& r, int month) {
     Posting p;
     p.month = month;
@@ -161,9 +206,8 @@ Posting post_month(const Rollup& r, int month) {
 
     AccountYtd account_ytd;
     BudgetLookups budget_lookups(r.budget_index);
-    Record employee, account(PayAccountRecord::length), deduction(DeductionRecord::length), ytd(YtdRecord::length);
-    const auto ytd_employee_month = YtdRecord::employee_by_month.at(month);
-    const auto ytd_employer_month = YtdRecord::employer_by_month.at(month);
+    YtdMonths ytd_months(p.ytd, month);
+    Record employee, account(PayAccountRecord::length), deduction(DeductionRecord::length);
     const auto posted_month = PayAccountRecord::posted_pay.at(month);
 
     for (int i = 1; i <= employees; ++i) {
@@ -194,15 +238,10 @@ Posting post_month(const Rollup& r, int month) {
 
                 deduction.set(DeductionRecord::year_to_date,
                               deduction.get(DeductionRecord::year_to_date) + employee_amount);
-                common::guarded(340, [&] { p.deductions.write(deduction_number, deduction); });
+                p.deductions.write(deduction_number, deduction);
 
                 if (int y = account_ytd.find(ytd_keys, category)) {
-                    common::guarded(350, [&] {
-                        p.ytd.read(y, ytd);
-                        ytd.set(ytd_employee_month, ytd.get(ytd_employee_month) + employee_amount);
-                        ytd.set(ytd_employer_month, ytd.get(ytd_employer_month) + employer_amount);
-                        p.ytd.write(y, ytd);
-                    });
+                    ytd_months.add(y, employee_amount, employer_amount);
                 } else {
                     show_missing_ytd(i, s, *category_name);
                 }
@@ -213,12 +252,13 @@ Posting post_month(const Rollup& r, int month) {
             }
 
             account.set(posted_month, account.get(posted_month) + pay);
-            common::guarded(360, [&] { p.accounts.write(account_number, account); });
+            p.accounts.write(account_number, account);
             const int b = budget_lookups.find(account.get(PayAccountRecord::account_number.key()),
                                               account.get(PayAccountRecord::account_school));
             p.budget_totals[static_cast<std::size_t>(b)] += pay;
         }
     }
+    common::guarded(370, [&] { ytd_months.write_back(); });
     return p;
 }
 

@@ -130,6 +130,7 @@ void write_temp(int count, const std::function<const datafiles::Record*(int)>& n
 }
 
 void replace_with_temp(const std::string& file_name) {
+    platform::copy_file_mode(file_name, std::string(temp_file_name));
     platform::rename_file(std::string(temp_file_name), file_name);
     platform::sync_directory_of(file_name);
 }
