@@ -261,3 +261,18 @@ TEST(Ranker1, AJobThatDoesNotFitItsFileEndsTheRunAndKeepsTheFile) {
         EXPECT_TRUE(hand_overs(r).empty());
     }
 }
+
+TEST(Ranker1, AJobWithoutAFileNameEndsTheRunInsteadOfAskingForEver) {
+    // A SORT.DAT that is missing or was written from a missing PASSINFO names no file:
+    // no key the operator presses could mend that, so it is bad data, not a bad name.
+    for (const std::string& name : {std::string(3, '\0') + ".RE1", std::string(), std::string("AD\x01PA")}) {
+        e2e::Sandbox box;
+        box.write("SORT.DAT", sort_job("RNKSEL", name, 23, 0));
+        e2e::RunOptions o;
+        o.context_json = suite_context();
+        auto r = box.run(e2e::program("RANKER1"), "", o);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(box.read("ERROR.LOG"), "04-02-1991 ERROR NUMBER 5 ON LINE 200 - RANKER1 - Bad data error.\r\n");
+        EXPECT_TRUE(hand_overs(r).empty());
+    }
+}
