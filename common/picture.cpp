@@ -170,10 +170,26 @@ std::string format_field(const Piece& f, double value) {
     return std::string(static_cast<std::size_t>(f.int_positions) - text.size(), ' ') + text + tail;
 }
 
+// A report uses a handful of pictures for hundreds of thousands of values: the last
+// ones parsed are kept, so each is parsed once.
+const std::vector<Piece>& parsed(std::string_view picture) {
+    struct Entry {
+        std::string picture;
+        std::vector<Piece> pieces;
+    };
+    static thread_local std::vector<Entry> kept;
+    for (const Entry& e : kept)
+        if (e.picture == picture) return e.pieces;
+    constexpr std::size_t most = 32;
+    if (kept.size() == most) kept.erase(kept.begin());
+    kept.push_back({std::string(picture), parse(picture)});
+    return kept.back().pieces;
+}
+
 }  // namespace
 
 std::string format_picture(std::string_view picture, std::span<const double> values) {
-    std::vector<Piece> pieces = parse(picture);
+    const std::vector<Piece>& pieces = parsed(picture);
     bool has_field = false;
     for (const auto& p : pieces) has_field = has_field || p.field;
     std::string out;
