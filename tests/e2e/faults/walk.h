@@ -45,6 +45,10 @@ struct Scenario {
     // The keys that answer the disk-file prompt again: a recoverable failure of the
     // report file's open makes the prompt ask for the name again instead of retrying.
     std::string answer_again;
+    // A run started again after a crash ends as the run that was not stopped (the same
+    // data files): true for a sort and for changes of check status; not for a posting,
+    // which posts again once it was complete.
+    bool rerun_completes = false;
 };
 
 // One kind of file operation and the errno values it fails with in the walk.
@@ -75,6 +79,15 @@ std::map<std::string, std::string> snapshot(const e2e::Sandbox& box, const std::
 std::string broken_rule(const Scenario& s, const std::map<std::string, std::string>& before,
                         const std::map<std::string, std::string>& after,
                         const std::map<std::string, std::string>& now);
+
+// Runs the scenario's program in `box` with the keys and, unless empty, the fault
+// (SUITE_FAULTS form); the faults that fire are logged in `logs`.
+e2e::RunResult run_with(const Scenario& s, const e2e::Sandbox& box, const e2e::Sandbox& logs, const std::string& keys,
+                        const std::string& fault);
+
+// The next start of a program of the suite in the directory: it settles whatever a
+// stopped run left to settle.
+void next_start(const e2e::Sandbox& box);
 
 // Appends the figures of one walk to the file named by SUITE_FAULT_FIGURES, if set.
 void record_figures(const std::string& what, const Figures& f);

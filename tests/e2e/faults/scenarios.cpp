@@ -1,0 +1,212 @@
+#include "tests/e2e/faults/scenarios.h"
+
+#include <cstdint>
+
+#include "datafiles/checks.h"
+#include "datafiles/deductions.h"
+#include "sorting/ledger_files.h"
+#include "tests/e2e/checkbook/fixtures.h"
+#include "tests/e2e/checkbook_jobs/jobs_fixtures.h"
+#include "tests/e2e/posting/district.h"
+#include "tests/e2e/sorting/fixtures.h"
+#include "tests/e2e/statements/fixture.h"
+#include "tests/e2e/taxreports/district.h"
+
+namespace walk {
+
+namespace {
+
+using datafiles::Record;
+
+// ---- the sorters: a small file in the reverse of its order; the file is never lost.
+
+struct SortJob {
+    const char* sorter;
+    std::string file;
+    int length;
+    std::string sort_dat;
+    void (*key)(Record&, int);
+};
+
+constexpr int sort_records = 24;
+
+std::vector<SortJob> sort_jobs() {
+    using sort_fixtures::sort_job;
+    return {
+        {"RANKER1", "FUNDS.A", 88, sort_job("RNKSEL", "FUNDS.A", 88, 30),
+         [](Record& r, int i) { r.set(datafiles::Int16Field{30}, static_cast<std::int16_t>(sort_records - i)); }},
+        {"RANKER2", "REV.A", sorting::AccountRecord::length, sort_job("RNKSEL", "REV.A", 0, 0),
+         [](Record& r, int i) {
+             r.set(sorting::AccountRecord::parts[0], static_cast<std::int16_t>(sort_records - i));
+             r.set(sorting::AccountRecord::account_status, "A");
+         }},
+        {"RANKER3", "DEDUCT.YTD", datafiles::YtdRecord::length, "",
+         [](Record& r, int i) {
+             r.set(datafiles::YtdRecord::ytd_employee, static_cast<std::int16_t>(sort_records - i));
+             r.set(datafiles::YtdRecord::ytd_slot, std::int16_t{1});
+             r.set(datafiles::YtdRecord::ytd_category, std::int16_t{1});
+         }},
+        {"RANKER4", "ABC.EXA", sorting::ExpenditureRecord::length, sort_job("RNKSEL", "ABC.EXA", 0, 0),
+         [](Record& r, int i) { r.set(sorting::ExpenditureRecord::warrant_number, double(sort_records - i)); }},
+    };
+}
+
+Scenario sorter(const SortJob& job) {
+    Scenario s;
+    s.label = job.sorter;
+    s.executable = s.log_name = job.sorter;
+    s.setup = [job](const e2e::Sandbox& box) {
+        std::string bytes;
+        for (int i = 0; i < sort_records; ++i) {
+            Record r = sort_fixtures::tagged(job.length, static_cast<char>('a' + i));
+            job.key(r, i);
+            bytes += r.bytes();
+        }
+        box.write(job.file, bytes);
+        if (!job.sort_dat.empty()) box.write("SORT.DAT", job.sort_dat);
+    };
+    s.options = [](const e2e::Sandbox&) {
+        e2e::RunOptions o;
+        o.context_json = sort_fixtures::suite_context();
+        return o;
+    };
+    s.files = {{job.file, job.length, Rule::whole}};
+    s.rerun_completes = true;
+    if (!job.sort_dat.empty()) s.files.push_back({"SORT.DAT", 24, Rule::whole});
+    return s;
+}
+
+}  // namespace
+
+
+
+// ---- ROLLUP: the April posting of the posting tests' district; all six files together.
+
+Scenario rollup() {
+    Scenario s;
+    s.label = "ROLLUP";
+    s.executable = s.log_name = "ROLLUP";
+    s.setup = [](const e2e::Sandbox& box) { post::april_district().write(box); };
+    s.options = [](const e2e::Sandbox&) {
+        e2e::RunOptions o;
+        o.context_json = post::context();
+        return o;
+    };
+    s.keys = post::rollup_keys_april;
+    for (const auto& [name, bytes] : post::april_district().files()) s.files.push_back({name, 1, Rule::whole});
+    s.all_or_nothing = true;
+    return s;
+}
+
+// ---- CHKBOOK: returned checks change check lines in place, record by record.
+
+Scenario chkbook_returned() {
+    Scenario s;
+    s.label = "CHKBOOK RETURNED";
+    s.executable = s.log_name = "CHKBOOK";
+    s.setup = [](const e2e::Sandbox& box) {
+        chk::write_district(box);
+        chk::install_wagemnu(box);
+        box.write("OUTSTAND.PAY", chk::outstanding_file({{.payee = "HOLT, EDWARD", .amount = 50, .number = 1001},
+                                                         {.payee = "REED, GLORIA", .amount = 70, .number = 900}}));
+        box.write("JUL.PAY", chk::month_file({{.payee = 1, .amount = 100, .number = 1001},
+                                              {.payee = 2, .amount = 999, .number = 1003},
+                                              {.payee = 1, .amount = 200.5, .number = 1001}}));
+        box.write("MAR.PAY", chk::month_file({{.payee = 2, .amount = 1234.5, .number = 1004, .written = "03-29-91"}}));
+    };
+    s.options = [](const e2e::Sandbox& box) {
+        e2e::RunOptions o;
+        o.context_json = chk::context(box, "RETURNED");
+        return o;
+    };
+    s.keys = jobs::check_numbers({"1001", "1004", "7777"}) + "{Enter}";
+    s.answer_again = "{Enter}";
+    s.rerun_completes = true;
+    s.files = {{"OUTSTAND.PAY", datafiles::OutstandingLine::length, Rule::record_by_record},
+               {"JUL.PAY", datafiles::CheckLine::length, Rule::record_by_record},
+               {"MAR.PAY", datafiles::CheckLine::length, Rule::record_by_record},
+               {chk::report_file, 1, Rule::report}};
+    return s;
+}
+
+// ---- the report programs: nothing changes but the report.
+
+const std::vector<std::string> payroll_files = {"SCHOOL.DAT",   "EMPLOYEE.DAT", "EMPLOYEE.ACT",
+                                                "EMPLOYEE.DED", "DEDCONT.CAT",  "DEDUCT.YTD"};
+
+Scenario taxsum() {
+    Scenario s;
+    s.label = "TAX-SUM";
+    s.executable = "TAX-SUM";
+    s.log_name = "FEDSTAT";
+    s.setup = [](const e2e::Sandbox& box) {
+        taxfix::standard_district().write(box);
+        taxfix::make_program_dir(box);
+    };
+    s.options = [](const e2e::Sandbox& box) {
+        e2e::RunOptions o;
+        o.context_json = taxfix::context(box);
+        return o;
+    };
+    s.keys = "3SM9{Enter}P{Enter}Z";  // FICA by school for September, to the disk file
+    for (const std::string& f : payroll_files) s.files.push_back({f, 1, Rule::whole});
+    s.files.push_back({"REPORT.TXT", 1, Rule::report});
+    s.answer_again = "{Enter}";
+    return s;
+}
+
+stubprt_test::District statement_district() {
+    using stubprt_test::PayAccount;
+    stubprt_test::District d;
+    d.categories = {"FEDERAL INCOME TAX", "STATE RETIREMENT SYS", "FICA"};
+    PayAccount a{{11, 100, 2130, 610}, "E", 2000.00};
+    a.posted[0] = 1500.00;
+    a.deductions = {{1, 200.00, 400.00, 0.00}, {3, 153.00, 306.00, 153.00, {11, 100, 2130, 620}}};
+    PayAccount b{{11, 100, 2130, 611}, "H", 900.00};
+    b.deductions = {{3, 68.85, 68.85, 68.85, {11, 100, 2130, 620}, "H"}};
+    d.employees = {{"ADAMS, JOHN", "A", {a}}, {"BAKER, MARY", "A", {b}}};
+    d.budget = {{{11, 100, 2130, 610}, "E"}, {{11, 100, 2130, 611}, "H"}, {{11, 100, 2130, 620}, "E"},
+                {{11, 100, 2130, 620}, "H"}};
+    return d;
+}
+
+Scenario stubprt(bool printer) {
+    Scenario s;
+    s.label = printer ? "STUBPRT printer" : "STUBPRT";
+    s.executable = s.log_name = "STUBPRT";
+    s.setup = [](const e2e::Sandbox& box) { stubprt_test::write_district(box, statement_district()); };
+    s.options = [printer](const e2e::Sandbox& box) {
+        e2e::RunOptions o;
+        o.context_json = printer ? stubprt_test::context({{"printer_device", "\"" + box.file("lp0") + "\""}})
+                                 : stubprt_test::context();
+        return o;
+    };
+    // The period date accepted, every employee's statement, then the ledger summary.
+    s.keys = printer ? "{Enter}A1Z" : "{Enter}A{Enter}1Z";
+    for (const std::string& f : payroll_files) s.files.push_back({f, 1, Rule::whole});
+    s.files.push_back({"BUDGET", 1, Rule::whole});
+    s.files.push_back({printer ? "lp0" : "REPORT.TXT", 1, Rule::report});
+    s.prints = printer;
+    if (!printer) s.answer_again = "{Enter}";
+    return s;
+}
+
+std::vector<Scenario> sorters() {
+    std::vector<Scenario> all;
+    for (const SortJob& j : sort_jobs()) all.push_back(sorter(j));
+    return all;
+}
+
+std::vector<Scenario> scenarios() {
+    std::vector<Scenario> all = {rollup(), chkbook_returned(), taxsum(), stubprt(false), stubprt(true)};
+    for (const Scenario& s : sorters()) all.push_back(s);
+    return all;
+}
+
+std::vector<Scenario> changing_scenarios() {
+    std::vector<Scenario> all = {rollup(), chkbook_returned()};
+    for (const Scenario& s : sorters()) all.push_back(s);
+    return all;
+}
+
+}  // namespace walk
