@@ -1,5 +1,9 @@
 #include "datafiles/commit_journal.h"
 
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <random>
 #include <set>
 #include <utility>
 
@@ -18,12 +22,25 @@ struct Journal {
     std::vector<std::pair<std::string, std::string>> files;  // new name, replaced name
 };
 
+// Each commit names its new files with a number of its own, so that a journal of an
+// earlier commit, should a power cut bring it back after it was deleted, names files
+// that no longer exist instead of the new files of a later commit.
+std::string commit_number() {
+    std::random_device random;
+    auto now = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    std::uint64_t n = now ^ (std::uint64_t{random()} << 32) ^ random();
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(n));
+    return text;
+}
+
 std::vector<std::pair<std::string, std::string>> pairs_of(const std::vector<FileImage>& images) {
     std::vector<std::pair<std::string, std::string>> pairs;
+    const std::string number = commit_number();
     for (const FileImage& image : images) {
         if (image.name.find_first_of("\t\n") != std::string::npos)
             platform::raise(platform::code::bad_file_name, "a file name the journal cannot hold");
-        pairs.emplace_back(image.name + commit_new_suffix, image.name);
+        pairs.emplace_back(image.name + "." + number + commit_new_suffix, image.name);
     }
     return pairs;
 }
@@ -93,16 +110,14 @@ Journal read_journal() {
     return j;
 }
 
-// The renames reach the disk before the journal goes, and the journal's going reaches
-// it before the next commit writes new files under the same names (a journal that came
-// back after a power cut would rename them).
+// The renames reach the disk before the journal goes: without it, a power cut could
+// keep some of them and lose the others.
 void finish_renames(const Journal& j) {
     for (const auto& [fresh, old] : j.files)
         if (platform::file_exists(fresh)) platform::rename_file(fresh, old);
     for (const std::string& dir : directories_of(j)) platform::sync_directory_of(dir + commit_journal_name);
     platform::delete_file(commit_journal_temp_name);
     platform::delete_file(commit_journal_name);
-    platform::sync_directory_of(commit_journal_name);
 }
 
 void discard(const Journal& j) {
@@ -146,9 +161,17 @@ void commit_files(const std::vector<FileImage>& images) {
         // The journal names the new files before they exist, so that leftovers of a
         // stop before the commit point are always found and deleted.
         write_journal(j);
+        // All files are written before the first is flushed, so that the disk takes
+        // them in one stream.
+        std::vector<platform::File> written(images.size());
         for (std::size_t i = 0; i < images.size(); ++i) {
-            write_flushed(j.files[i].first, images[i].bytes);
+            written[i].open(j.files[i].first, platform::OpenMode::write_truncate);
+            if (!images[i].bytes.empty()) written[i].write_at(0, images[i].bytes.data(), images[i].bytes.size());
             platform::copy_file_mode(j.files[i].second, j.files[i].first);
+        }
+        for (platform::File& f : written) {
+            f.sync();
+            f.close();
         }
         j.committed = true;
         write_journal(j);  // the commit point

@@ -9,7 +9,8 @@
 //
 // Files in the data directory:
 //   COMMIT.JNL  the journal: "PREPARED" or "COMMITTED", then one line per file
-//               (new name, a tab, the name it replaces), then "END";
+//               (new name, a tab, the name it replaces), then "END"; a new file is
+//               named after the file it replaces, a number of its commit and ".NEW";
 //   COMMIT.JN$  the next journal while it is being written (renamed over COMMIT.JNL);
 //   COMMIT.LCK  the commit lock: held by the one program allowed to commit in the
 //               directory; it is never deleted, so that every program locks the same file.
@@ -24,7 +25,7 @@ namespace datafiles {
 inline constexpr const char* commit_journal_name = "COMMIT.JNL";
 inline constexpr const char* commit_journal_temp_name = "COMMIT.JN$";
 inline constexpr const char* commit_lock_name = "COMMIT.LCK";
-// Appended to a file's name to name its new content until the rename.
+// The end of the name of a file's new content until the rename.
 inline constexpr const char* commit_new_suffix = ".NEW";
 
 // The whole new content of one file.

@@ -19,9 +19,11 @@ namespace platform {
 
 namespace {
 
+// Never destroyed: a program's files may be closed by the destructors of static
+// objects that run at exit after this registry would otherwise be gone.
 std::set<File*>& open_files() {
-    static std::set<File*> files;
-    return files;
+    static auto* files = new std::set<File*>;
+    return *files;
 }
 
 std::pair<std::string, std::string> split_dir(const std::string& name) {

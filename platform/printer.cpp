@@ -22,9 +22,11 @@ namespace platform {
 
 namespace {
 
+// Never destroyed, like the registry of open files: closed printers may be taken out
+// of it by destructors that run at exit.
 std::set<Printer*>& open_printers() {
-    static std::set<Printer*> printers;
-    return printers;
+    static auto* printers = new std::set<Printer*>;
+    return *printers;
 }
 
 // The first executable `name` in the directories of PATH ("" when there is none).

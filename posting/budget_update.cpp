@@ -27,12 +27,9 @@ void update_budgets(Rollup& r, Posting& p) {
     }
 
     // The four files change together: nothing reaches them before this commit.
-    const std::vector<datafiles::FileImage> images = {
-        {p.accounts.name(), p.accounts.take_bytes()},
-        {p.deductions.name(), p.deductions.take_bytes()},
-        {p.ytd.name(), p.ytd.take_bytes()},
-        {budget.name(), budget.take_bytes()},
-    };
+    std::vector<datafiles::FileImage> images;
+    for (RecordImage* image : {&p.accounts, &p.deductions, &p.ytd, &budget})
+        images.push_back({image->name(), image->take_bytes()});
     common::guarded(430, [&] { datafiles::commit_files(images); });
 }
 

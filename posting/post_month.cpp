@@ -139,8 +139,109 @@ private:
     Entry entries_[size] = {};
 };
 
+// The month slots of the DEDUCT.YTD records while the employees are posted: each
+// record's two slots are read once, receive their amounts in the order of the posting,
+// and are written back at the end (nothing else reads them in between), which gives the
+// same values as a read and a write of the record for every deduction.
+class YtdMonths {
+public:
+    YtdMonths(RecordImage& ytd, int month)
+        : ytd_(ytd), employee_month_(YtdRecord::employee_by_month.at(month)),
+          employer_month_(YtdRecord::employer_by_month.at(month)), record_(YtdRecord::length),
+          slots_(static_cast<std::size_t>(ytd.count()) + 1) {}
+    void add(int y, double employee_amount, double employer_amount) {
+        const std::size_t i = static_cast<std::size_t>(y);
+        if (i >= slots_.size()) slots_.resize(i + 1);
+        Slots& s = slots_[i];
+        if (!s.read) {
+            ytd_.read(y, record_);
+            s = {record_.get(employee_month_), record_.get(employer_month_), true};
+        }
+        s.employee += employee_amount;
+        s.employer += employer_amount;
+    }
+    void write_back() {
+        for (std::size_t i = 1; i < slots_.size(); ++i) {
+            if (!slots_[i].read) continue;
+            const int y = static_cast<int>(i);
+            ytd_.read(y, record_);
+            record_.set(employee_month_, slots_[i].employee);
+            record_.set(employer_month_, slots_[i].employer);
+            ytd_.write(y, record_);
+        }
+    }
+
+private:
+    struct Slots {
+        double employee = 0, employer = 0;
+        bool read = false;
+    };
+    RecordImage& ytd_;
+    datafiles::Real8Field employee_month_, employer_month_;
+    Record record_;
+    std::vector<Slots> slots_;
+};
+
+// What the posting takes from each EMPLOYEE.DED record, read the first time the record
+// is reached: the category (its DEDCONT.CAT record read too), the two amounts and the
+// budget account of the employer's share, none of which a posting changes. The
+// deduction's `year_to_date` receives its amounts in the order of the posting and is
+// written back at the end, which gives the same record as a read and a write for every
+// deduction.
+class DeductionTable {
+public:
+    struct Entry {
+        bool read = false, posted = false;
+        int category = 0;
+        double employee_amount = 0, employer_amount = 0, year_to_date = 0;
+        int employer_budget = 0;
+    };
+
+    DeductionTable(RecordImage& image, CategoryNames& categories, BudgetLookups& budget)
+        : image_(image), categories_(categories), budget_(budget), record_(DeductionRecord::length),
+          entries_(static_cast<std::size_t>(image.count()) + 1) {}
+
+    // Raises what reading the records raises: a bad record number for a deduction or
+    // category number below 1.
+    Entry& get(int n) {
+        if (n >= 1 && static_cast<std::size_t>(n) < entries_.size() && entries_[static_cast<std::size_t>(n)].read)
+            return entries_[static_cast<std::size_t>(n)];
+        image_.read(n, record_);
+        if (static_cast<std::size_t>(n) >= entries_.size()) entries_.resize(static_cast<std::size_t>(n) + 1);
+        Entry& e = entries_[static_cast<std::size_t>(n)];
+        const int category = record_.get(DeductionRecord::deduction_category);
+        categories_.of(category);
+        e.category = category;
+        e.employee_amount = record_.get(DeductionRecord::employee_amount);
+        e.employer_amount = record_.get(DeductionRecord::employer_amount);
+        e.year_to_date = record_.get(DeductionRecord::year_to_date);
+        e.employer_budget = budget_.find(record_.get(DeductionRecord::employer_account.key()),
+                                         record_.get(DeductionRecord::employer_school));
+        e.read = true;
+        return e;
+    }
+    void write_back() {
+        for (std::size_t i = 1; i < entries_.size(); ++i) {
+            if (!entries_[i].posted) continue;
+            const int n = static_cast<int>(i);
+            image_.read(n, record_);
+            record_.set(DeductionRecord::year_to_date, entries_[i].year_to_date);
+            image_.write(n, record_);
+        }
+    }
+
+private:
+    RecordImage& image_;
+    CategoryNames& categories_;
+    BudgetLookups& budget_;
+    Record record_;
+    std::vector<Entry> entries_;
+};
+
 }  // namespace
 
+// Reads are the steps that can fail (a record number below 1 is a bad record number);
+// each goes through the trap. Writes to the copies go to records that were just read.
 Posting post_month(const Rollup& r, int month) {
     Posting p;
     p.month = month;
@@ -161,9 +262,9 @@ Posting post_month(const Rollup& r, int month) {
 
     AccountYtd account_ytd;
     BudgetLookups budget_lookups(r.budget_index);
-    Record employee, account(PayAccountRecord::length), deduction(DeductionRecord::length), ytd(YtdRecord::length);
-    const auto ytd_employee_month = YtdRecord::employee_by_month.at(month);
-    const auto ytd_employer_month = YtdRecord::employer_by_month.at(month);
+    YtdMonths ytd_months(p.ytd, month);
+    DeductionTable deduction_table(p.deductions, categories, budget_lookups);
+    Record employee, account(PayAccountRecord::length);
     const auto posted_month = PayAccountRecord::posted_pay.at(month);
 
     for (int i = 1; i <= employees; ++i) {
@@ -182,43 +283,30 @@ Posting post_month(const Rollup& r, int month) {
             for (int d = 1; d <= PayAccountRecord::slot_count; ++d) {
                 const int deduction_number = deduction_slots[static_cast<std::size_t>(d - 1)];
                 if (deduction_number == 0) continue;
-                int category = 0;
-                const std::string* category_name = nullptr;
-                common::guarded(330, [&] {
-                    p.deductions.read(deduction_number, deduction);
-                    category = deduction.get(DeductionRecord::deduction_category);
-                    category_name = &categories.of(category);
-                });
-                const double employee_amount = deduction.get(DeductionRecord::employee_amount);
-                const double employer_amount = deduction.get(DeductionRecord::employer_amount);
+                DeductionTable::Entry& e = *common::guarded(330, [&] { return &deduction_table.get(deduction_number); });
+                e.year_to_date += e.employee_amount;
+                e.posted = true;
 
-                deduction.set(DeductionRecord::year_to_date,
-                              deduction.get(DeductionRecord::year_to_date) + employee_amount);
-                common::guarded(340, [&] { p.deductions.write(deduction_number, deduction); });
-
-                if (int y = account_ytd.find(ytd_keys, category)) {
-                    common::guarded(350, [&] {
-                        p.ytd.read(y, ytd);
-                        ytd.set(ytd_employee_month, ytd.get(ytd_employee_month) + employee_amount);
-                        ytd.set(ytd_employer_month, ytd.get(ytd_employer_month) + employer_amount);
-                        p.ytd.write(y, ytd);
-                    });
+                if (int y = account_ytd.find(ytd_keys, e.category)) {
+                    ytd_months.add(y, e.employee_amount, e.employer_amount);
                 } else {
-                    show_missing_ytd(i, s, *category_name);
+                    show_missing_ytd(i, s, categories.of(e.category));
                 }
 
-                const int b = budget_lookups.find(deduction.get(DeductionRecord::employer_account.key()),
-                                                  deduction.get(DeductionRecord::employer_school));
-                p.budget_totals[static_cast<std::size_t>(b)] += employer_amount;
+                p.budget_totals[static_cast<std::size_t>(e.employer_budget)] += e.employer_amount;
             }
 
             account.set(posted_month, account.get(posted_month) + pay);
-            common::guarded(360, [&] { p.accounts.write(account_number, account); });
+            p.accounts.write(account_number, account);
             const int b = budget_lookups.find(account.get(PayAccountRecord::account_number.key()),
                                               account.get(PayAccountRecord::account_school));
             p.budget_totals[static_cast<std::size_t>(b)] += pay;
         }
     }
+    common::guarded(370, [&] {
+        deduction_table.write_back();
+        ytd_months.write_back();
+    });
     return p;
 }
 

@@ -19,7 +19,7 @@ RecordImage::RecordImage(const datafiles::RecordFile& file)
     }
 }
 
-void RecordImage::read(int n, datafiles::Record& r) const {
+void RecordImage::read_slow(int n, datafiles::Record& r) const {
     if (n < 1) platform::raise(platform::code::bad_record_number, name_ + ": record " + std::to_string(n));
     const std::size_t len = static_cast<std::size_t>(length_);
     const std::size_t start = static_cast<std::size_t>(n - 1) * len;
@@ -29,7 +29,7 @@ void RecordImage::read(int n, datafiles::Record& r) const {
     if (have < len) std::memset(r.bytes().data() + have, 0, len - have);
 }
 
-void RecordImage::write(int n, const datafiles::Record& r) {
+void RecordImage::write_slow(int n, const datafiles::Record& r) {
     if (n < 1 || n > datafiles::RecordFile::max_records)
         platform::raise(platform::code::bad_record_number, name_ + ": record " + std::to_string(n));
     if (r.length() != length_) platform::raise(platform::code::field_overflow, "record of the wrong length");

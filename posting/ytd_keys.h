@@ -18,9 +18,13 @@ public:
     int find(int employee, int slot, int category) const;
 
 private:
-    // keys_[n - 1]: the key of record n, its seven characters packed first to last into
-    // one number, so that numbers compare as the texts do.
-    std::vector<std::uint64_t> keys_;
+    // A key's seven characters packed first to last into one number, so that numbers
+    // compare as the texts do.
+    std::uint64_t packed_key(int employee, int slot, int category) const;
+    std::vector<std::uint64_t> keys_;  // keys_[n - 1]: the key of record n
+    // The key is its three parts side by side (employee 3 characters, slot 2, category
+    // 2), each made from its own number: the part of each number is made once.
+    mutable std::vector<std::uint32_t> employee_parts_, slot_parts_, category_parts_;
 };
 
 }  // namespace posting

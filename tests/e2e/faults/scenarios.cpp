@@ -9,6 +9,8 @@
 #include "tests/e2e/checkbook_jobs/jobs_fixtures.h"
 #include "tests/e2e/posting/district.h"
 #include "tests/e2e/sorting/fixtures.h"
+#include "tests/e2e/statements/fixture.h"
+#include "tests/e2e/taxreports/district.h"
 
 namespace walk {
 
@@ -127,6 +129,68 @@ Scenario chkbook_returned() {
     return s;
 }
 
+// ---- the report programs: nothing changes but the report.
+
+const std::vector<std::string> payroll_files = {"SCHOOL.DAT",   "EMPLOYEE.DAT", "EMPLOYEE.ACT",
+                                                "EMPLOYEE.DED", "DEDCONT.CAT",  "DEDUCT.YTD"};
+
+Scenario taxsum() {
+    Scenario s;
+    s.label = "TAX-SUM";
+    s.executable = "TAX-SUM";
+    s.log_name = "FEDSTAT";
+    s.setup = [](const e2e::Sandbox& box) {
+        taxfix::standard_district().write(box);
+        taxfix::make_program_dir(box);
+    };
+    s.options = [](const e2e::Sandbox& box) {
+        e2e::RunOptions o;
+        o.context_json = taxfix::context(box);
+        return o;
+    };
+    s.keys = "3SM9{Enter}P{Enter}Z";  // FICA by school for September, to the disk file
+    for (const std::string& f : payroll_files) s.files.push_back({f, 1, Rule::whole});
+    s.files.push_back({"REPORT.TXT", 1, Rule::report});
+    s.answer_again = "{Enter}";
+    return s;
+}
+
+stubprt_test::District statement_district() {
+    using stubprt_test::PayAccount;
+    stubprt_test::District d;
+    d.categories = {"FEDERAL INCOME TAX", "STATE RETIREMENT SYS", "FICA"};
+    PayAccount a{{11, 100, 2130, 610}, "E", 2000.00};
+    a.posted[0] = 1500.00;
+    a.deductions = {{1, 200.00, 400.00, 0.00}, {3, 153.00, 306.00, 153.00, {11, 100, 2130, 620}}};
+    PayAccount b{{11, 100, 2130, 611}, "H", 900.00};
+    b.deductions = {{3, 68.85, 68.85, 68.85, {11, 100, 2130, 620}, "H"}};
+    d.employees = {{"ADAMS, JOHN", "A", {a}}, {"BAKER, MARY", "A", {b}}};
+    d.budget = {{{11, 100, 2130, 610}, "E"}, {{11, 100, 2130, 611}, "H"}, {{11, 100, 2130, 620}, "E"},
+                {{11, 100, 2130, 620}, "H"}};
+    return d;
+}
+
+Scenario stubprt(bool printer) {
+    Scenario s;
+    s.label = printer ? "STUBPRT printer" : "STUBPRT";
+    s.executable = s.log_name = "STUBPRT";
+    s.setup = [](const e2e::Sandbox& box) { stubprt_test::write_district(box, statement_district()); };
+    s.options = [printer](const e2e::Sandbox& box) {
+        e2e::RunOptions o;
+        o.context_json = printer ? stubprt_test::context({{"printer_device", "\"" + box.file("lp0") + "\""}})
+                                 : stubprt_test::context();
+        return o;
+    };
+    // The period date accepted, every employee's statement, then the ledger summary.
+    s.keys = printer ? "{Enter}A1Z" : "{Enter}A{Enter}1Z";
+    for (const std::string& f : payroll_files) s.files.push_back({f, 1, Rule::whole});
+    s.files.push_back({"BUDGET", 1, Rule::whole});
+    s.files.push_back({printer ? "lp0" : "REPORT.TXT", 1, Rule::report});
+    s.prints = printer;
+    if (!printer) s.answer_again = "{Enter}";
+    return s;
+}
+
 std::vector<Scenario> sorters() {
     std::vector<Scenario> all;
     for (const SortJob& j : sort_jobs()) all.push_back(sorter(j));
@@ -134,6 +198,12 @@ std::vector<Scenario> sorters() {
 }
 
 std::vector<Scenario> scenarios() {
+    std::vector<Scenario> all = {rollup(), chkbook_returned(), taxsum(), stubprt(false), stubprt(true)};
+    for (const Scenario& s : sorters()) all.push_back(s);
+    return all;
+}
+
+std::vector<Scenario> changing_scenarios() {
     std::vector<Scenario> all = {rollup(), chkbook_returned()};
     for (const Scenario& s : sorters()) all.push_back(s);
     return all;

@@ -10,7 +10,11 @@ namespace walk {
 Scenario rollup();
 Scenario chkbook_returned();
 std::vector<Scenario> sorters();
+Scenario taxsum();
+Scenario stubprt(bool printer);
 // Every scenario, in a fixed order.
 std::vector<Scenario> scenarios();
+// Those whose run changes data files (the crash soak's).
+std::vector<Scenario> changing_scenarios();
 
 }  // namespace walk

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <regex>
@@ -174,6 +175,7 @@ Figures walk_faults(const Scenario& s, const FaultKind& kind) {
             ++fig.runs;
             if (fired(logs).empty()) break;
             reached = true;
+            fig.operations = k;
             ++fig.recoverable;
             // The key the error handler waits for: insert one there and run again.
             const e2e::Frame* shown = nullptr;
@@ -200,7 +202,7 @@ Figures walk_faults(const Scenario& s, const FaultKind& kind) {
             s.setup(box2);
             e2e::RunResult r = run_with(s, box2, logs2, join(with_key), fault);
             ++fig.runs;
-            if (r.status == 3 && base.status != 3 && !s.answer_again.empty()) {
+            if ((r.status != base.status || handed_to(r) != handed_to(base)) && !s.answer_again.empty()) {
                 // The failing step was the open of the report file: the name is asked again.
                 auto tokens = key_tokens(s.answer_again);
                 with_key.insert(with_key.begin() + static_cast<std::ptrdiff_t>(std::min(at + 1, with_key.size())),
@@ -224,6 +226,15 @@ Figures walk_faults(const Scenario& s, const FaultKind& kind) {
             ++fig.runs;
             if (fired(logs).empty()) break;
             reached = true;
+            fig.operations = k;
+            bool printer_message = std::any_of(r.frames.begin(), r.frames.end(), [](const e2e::Frame& f) {
+                return f.row_text(25).find("Printer problem.") != std::string::npos;
+            });
+            if (s.prints && printer_message) {
+                // The printer's own open: any failure there is the printer being off or
+                // away, which the operator can mend (the recoverable walk covers it).
+                continue;
+            }
             ++fig.unrecoverable;
             const Unrecoverable& want = unrecoverable_codes().at(kind.unrecoverable);
             EXPECT_EQ(r.status, 1) << r.err;
@@ -247,7 +258,6 @@ Figures walk_faults(const Scenario& s, const FaultKind& kind) {
             EXPECT_EQ(broken, "");
         }
         if (!reached) break;
-        fig.operations = k;
     }
     return fig;
 }

@@ -139,7 +139,7 @@ TEST_P(CrashSoak, KilledAtRandomMoments) {
     record(s.label + ": " + std::to_string(runs) + " random kills, " + std::to_string(stopped) + " in the middle of the run");
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, CrashSoak, testing::ValuesIn(walk::scenarios()),
+INSTANTIATE_TEST_SUITE_P(Programs, CrashSoak, testing::ValuesIn(walk::changing_scenarios()),
                          [](const testing::TestParamInfo<Scenario>& i) {
                              std::string n = i.param.label;
                              for (char& ch : n)

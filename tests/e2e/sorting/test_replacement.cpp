@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -125,6 +126,22 @@ TEST(SafeReplacement, ALeftoverWorkFileIsNotPartOfTheResult) {
         run(box, job, 0);
         EXPECT_TRUE(box.read(job.file) == sorted(job)) << "the file is not sorted";
         EXPECT_FALSE(box.exists("TEMP.$$$"));
+    }
+}
+
+TEST(SafeReplacement, TheSortedFileKeepsTheOldFilesPermissions) {
+    // Payroll files a district keeps private stay private after a sort.
+    for (const Job& job : jobs()) {
+        SCOPED_TRACE(job.sorter);
+        e2e::Sandbox box;
+        if (!job.sort_dat.empty()) box.write("SORT.DAT", job.sort_dat);
+        box.write(job.file, unsorted(job));
+        ASSERT_EQ(::chmod(box.file(job.file).c_str(), 0640), 0);
+        run(box, job, 0);
+        EXPECT_TRUE(box.read(job.file) == sorted(job)) << "the file is not sorted";
+        struct stat st;
+        ASSERT_EQ(::stat(box.file(job.file).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
     }
 }
 
