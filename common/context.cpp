@@ -126,9 +126,18 @@ void from_json_value(const json& j, std::string& s, const std::string& name) {
     if (!j.is_string()) throw ContextError(name + ": a text was expected");
     s = utf8_to_bytes(j.get<std::string>(), name);
 }
+// An integer member as a 64-bit value; one beyond that range (a huge unsigned number)
+// is taken as the largest, so that it fails the caller's range check instead of
+// wrapping round into it.
+std::int64_t integer_value(const json& j) {
+    if (j.is_number_unsigned() && j.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+        return std::numeric_limits<std::int64_t>::max();
+    return j.get<std::int64_t>();
+}
+
 void from_json_value(const json& j, std::int16_t& n, const std::string& name) {
     if (!j.is_number_integer()) throw ContextError(name + ": an integer was expected");
-    auto v = j.get<std::int64_t>();
+    auto v = integer_value(j);
     if (v < std::numeric_limits<std::int16_t>::min() || v > std::numeric_limits<std::int16_t>::max())
         throw ContextError(name + ": integer out of the 16-bit range");
     n = static_cast<std::int16_t>(v);
@@ -138,7 +147,7 @@ void from_json_value(const json& j, Reserved<N>& r, const std::string& name) {
     if (!j.is_array() || j.size() != N)
         throw ContextError(name + ": an array of " + std::to_string(N) + " bytes was expected");
     for (std::size_t i = 0; i < N; ++i) {
-        if (!j[i].is_number_integer() || j[i].get<std::int64_t>() < 0 || j[i].get<std::int64_t>() > 255)
+        if (!j[i].is_number_integer() || integer_value(j[i]) < 0 || integer_value(j[i]) > 255)
             throw ContextError(name + ": an array of " + std::to_string(N) + " bytes was expected");
         r[i] = static_cast<std::uint8_t>(j[i].get<int>());
     }

@@ -42,6 +42,12 @@ const std::vector<StandinMenu> menus = {
 
 constexpr int first_item_row = 6, item_col = 22, help_row = 21;
 
+std::string trimmed(const std::string& text) {
+    std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
 std::string item_letter(std::size_t i, std::size_t count) {
     return i + 1 == count ? "Z" : std::string(1, static_cast<char>('A' + i));
 }
@@ -92,10 +98,15 @@ void load_schools() {
         c.title_suffix = f.read_line().value_or("");
         c.school_table = {};
         c.school_count = 0;
-        while (!f.at_end() && c.school_count < 5) {
-            std::string code = f.read_item();
+        // Each school is one line of its own: a line without a name must not take the
+        // next school's code for one.
+        while (c.school_count < 5) {
+            auto line = f.read_line();
+            if (!line) break;
+            std::size_t comma = line->find(',');
+            std::string code = trimmed(line->substr(0, comma));
             if (code.empty()) continue;
-            std::string name = f.at_end() ? std::string() : f.read_item();
+            std::string name = comma == std::string::npos ? std::string() : trimmed(line->substr(comma + 1));
             ++c.school_count;
             c.school_table[static_cast<std::size_t>(c.school_count)] = {"", code, name};
         }

@@ -54,6 +54,10 @@ TEST(ContextFile, RefusesBadFiles) {
         R"({"no_such_field": 1})",
         R"({"color_normal": "7"})",
         R"({"color_normal": 40000})",
+        // Too large for any integer kind: must not wrap round to -1 or 1.
+        R"({"color_normal": 18446744073709551615})",
+        R"({"school_count": 18446744073709518849})",
+        R"({"reserved_3": [1, 2, 3, 18446744073709551615]})",
         R"({"color_normal": 1.5})",
         R"({"program_dir": 3})",
         R"({"program_dir": "\u0100"})",
