@@ -30,14 +30,13 @@ namespace {
 
 using clock_type = std::chrono::steady_clock;
 
-// A console that counts how often the screen was brought up to date.
-class CountingConsole : public platform::Console {
+// A console that only keeps the screen: the posting draws its progress line on it.
+class QuietConsole : public platform::Console {
 public:
-    int flushes = 0;
     std::string read_key(bool) override { return {}; }
     void tone(int, double) override {}
     void beep() override {}
-    void flush() override { ++flushes; }
+    void flush() override {}
     void finish(int) override {}
     void hand_over(const std::string&) override {}
 };
@@ -87,9 +86,7 @@ int main(int argc, char** argv) {
     bench::write_large_district(dir.string());
     std::filesystem::current_path(dir);
 
-    auto owned = std::make_unique<CountingConsole>();
-    CountingConsole& console = *owned;
-    platform::set_console(std::move(owned));
+    platform::set_console(std::make_unique<QuietConsole>());
     auto& c = common::ctx();
     c.program_name = "ROLLUP";
     c.color_normal = 7;
@@ -100,15 +97,14 @@ int main(int argc, char** argv) {
     std::uintmax_t bytes = 0;
     for (const std::string& name : posted_files) bytes += std::filesystem::file_size(name);
     std::printf("four files of %.1f MB; %d repetitions\n\n", static_cast<double>(bytes) / 1e6, repetitions);
-    std::printf("%4s %14s %12s %7s %9s\n", "run", "read+write ms", "posting ms", "ratio", "screens");
+    std::printf("%4s %14s %12s %7s\n", "run", "read+write ms", "posting ms", "ratio");
     std::vector<double> copies, posts;
     for (int i = 1; i <= repetitions; ++i) {
         double copy = read_and_write_once();
-        console.flushes = 0;
         double post = post_once();
         copies.push_back(copy);
         posts.push_back(post);
-        std::printf("%4d %14.1f %12.1f %7.2f %9d\n", i, copy, post, post / copy, console.flushes);
+        std::printf("%4d %14.1f %12.1f %7.2f\n", i, copy, post, post / copy);
     }
     double best_copy = *std::min_element(copies.begin(), copies.end());
     double best_post = *std::min_element(posts.begin(), posts.end());

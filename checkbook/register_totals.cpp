@@ -16,6 +16,10 @@ namespace {
 using common::ctx;
 
 constexpr std::string_view amount_picture = "######,###.##";
+// Each section's title stands at the top of its printed page and of its screen.
+const std::string funds_title = "  PAYROLL ACCOUNT LINE ITEM/FUND TRANSFERS FOR ";
+const std::string categories_title = "  PAYROLL EXPENSE CATEGORY TOTALS FOR ";
+constexpr std::string_view grand_total_text = "    GRAND TOTAL";
 
 std::string amount(double value) { return common::format_picture(amount_picture, value); }
 
@@ -49,7 +53,7 @@ private:
         if (register_lines_ || dev_.page > 1) dev_.form_feed();
         dev_.line_end();
         dev_.line_end();
-        dev_.write("  PAYROLL ACCOUNT LINE ITEM/FUND TRANSFERS FOR " + month_);
+        dev_.write(funds_title + month_);
         dev_.write_at(58, book_.district_name());
         dev_.write_at(88, "PAGE" + common::format_picture("###", dev_.page));
         dev_.line_end();
@@ -94,7 +98,7 @@ private:
             fund_heading();
         } else {
             if (register_lines_) wait_for_return_and_clear(dev_);
-            dev_.write_line("  PAYROLL ACCOUNT LINE ITEM/FUND TRANSFERS FOR " + month_);
+            dev_.write_line(funds_title + month_);
             dev_.line_end();
         }
         const auto& entries = tables_.accounts.entries();
@@ -120,7 +124,7 @@ private:
         close_fund(current_, true);
         dev_.write_at(45, "-------------");
         dev_.line_end();
-        dev_.write("    GRAND TOTAL");
+        dev_.write(grand_total_text);
         dev_.write_at(45, amount(grand_total_));
         dev_.line_end();
     }
@@ -132,7 +136,7 @@ private:
         if (register_lines_) dev_.form_feed();
         dev_.line_end();
         dev_.line_end();
-        dev_.write("  PAYROLL EXPENSE CATEGORY TOTALS FOR " + month_);
+        dev_.write(categories_title + month_);
         dev_.write_at(58, book_.district_name());
         dev_.write_at(88, "PAGE" + common::format_picture("###", dev_.page));
         dev_.line_end();
@@ -155,7 +159,7 @@ private:
             category_heading();
         } else {
             wait_for_return_and_clear(dev_);
-            dev_.write_line("  PAYROLL EXPENSE CATEGORY TOTALS FOR " + month_);
+            dev_.write_line(categories_title + month_);
             dev_.line_end();
         }
         // The list has no page breaks: only its first page has a heading.
@@ -177,7 +181,7 @@ private:
         }
         dev_.write_at(30, "-------------");
         dev_.line_end();
-        dev_.write("    GRAND TOTAL");
+        dev_.write(grand_total_text);
         dev_.write_at(30, amount(grand_total_));
         dev_.line_end();
     }

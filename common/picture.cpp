@@ -73,7 +73,48 @@ struct Rounded {
     }
 };
 
+// The same rounding in integers, for the values reports are made of: |value| = m x 2^e
+// with a 53-bit m, so |value| x 10^decimals is m x 10^decimals / 2^-e exactly, and its
+// remainder against one half decides the last digit. Up to 18 places and for whole
+// numbers below 2^60 everything fits in 128 bits; false where it does not.
+bool round_in_integers(double absval, int decimals, Rounded& r) {
+    if (decimals < 0 || decimals > 18) return false;
+    int exp2 = 0;
+    double frac = std::frexp(absval, &exp2);
+    const auto m = static_cast<std::uint64_t>(std::ldexp(frac, 53));
+    const int e = exp2 - 53;
+    unsigned __int128 scale = 1;
+    for (int i = 0; i < decimals; ++i) scale *= 10;
+    unsigned __int128 q = 0;
+    if (e >= 0) {
+        if (e > 60) return false;
+        q = (static_cast<unsigned __int128>(m) << e) * scale;
+    } else {
+        const int k = -e;
+        const unsigned __int128 product = static_cast<unsigned __int128>(m) * scale;  // below 2^113
+        if (k < 113) {
+            q = product >> k;
+            const unsigned __int128 rest = product - (q << k);
+            if (rest >= (static_cast<unsigned __int128>(1) << (k - 1))) ++q;
+        }  // else the value is below half a unit of the last place: q stays 0
+    }
+    char buf[48];
+    int n = 0;
+    do {
+        buf[n++] = static_cast<char>('0' + static_cast<int>(q % 10));
+        q /= 10;
+    } while (q != 0);
+    while (n < decimals + 1) buf[n++] = '0';
+    std::string digits(std::make_reverse_iterator(buf + n), std::make_reverse_iterator(buf));
+    std::size_t int_len = digits.size() - static_cast<std::size_t>(decimals);
+    r.dec_digits = digits.substr(int_len);
+    auto nz = digits.find_first_not_of('0');
+    r.int_digits = nz == std::string::npos || nz >= int_len ? std::string{} : digits.substr(nz, int_len - nz);
+    return true;
+}
+
 Rounded round_exact(double absval, int decimals) {
+    if (Rounded fast; round_in_integers(absval, decimals, fast)) return fast;
     int exp2 = 0;
     std::frexp(absval, &exp2);
     int exact = std::max(0, 53 - exp2);
@@ -129,10 +170,26 @@ std::string format_field(const Piece& f, double value) {
     return std::string(static_cast<std::size_t>(f.int_positions) - text.size(), ' ') + text + tail;
 }
 
+// A report uses a handful of pictures for hundreds of thousands of values: the last
+// ones parsed are kept, so each is parsed once.
+const std::vector<Piece>& parsed(std::string_view picture) {
+    struct Entry {
+        std::string picture;
+        std::vector<Piece> pieces;
+    };
+    static thread_local std::vector<Entry> kept;
+    for (const Entry& e : kept)
+        if (e.picture == picture) return e.pieces;
+    constexpr std::size_t most = 32;
+    if (kept.size() == most) kept.erase(kept.begin());
+    kept.push_back({std::string(picture), parse(picture)});
+    return kept.back().pieces;
+}
+
 }  // namespace
 
 std::string format_picture(std::string_view picture, std::span<const double> values) {
-    std::vector<Piece> pieces = parse(picture);
+    const std::vector<Piece>& pieces = parsed(picture);
     bool has_field = false;
     for (const auto& p : pieces) has_field = has_field || p.field;
     std::string out;

@@ -165,6 +165,7 @@ void ReportDevice::open_disk_file(const std::string& file_name) {
     auto file = std::make_unique<platform::File>();
     guarded(current_place(), [&] { file->open(file_name, platform::OpenMode::append); });
     file_length_ = guarded(current_place(), [&] { return file->size(); });
+    file_writes_ = 0;
     file_ = std::move(file);
     name_ = file_name;
     column_ = 1;
@@ -189,13 +190,21 @@ bool ReportDevice::is_open() const { return screen_ || (printer_ && printer_->is
 bool ReportDevice::is_screen() const { return screen_; }
 
 // Output waits until its line is complete (or a control string goes out): one write
-// per printed line instead of one per item keeps a long report fast on any target.
+// per printed line instead of one per item keeps a long report fast on any target. A
+// disk file's first lines go out one by one as well; after those a long report goes
+// in blocks, written when full and whenever the file is closed: nobody watches a disk
+// file fill, and a report of a quarter of a million lines would otherwise spend most
+// of its time in the system's write.
 void ReportDevice::emit(std::string_view bytes) {
     if (printer_ || file_) pending_ += bytes;
 }
 
-void ReportDevice::flush() {
+void ReportDevice::flush(bool force) {
+    constexpr std::size_t disk_block = 64 * 1024;
+    constexpr int lines_one_by_one = 64;
     if (pending_.empty()) return;
+    if (!force && file_ && file_writes_ >= lines_one_by_one && pending_.size() < disk_block) return;
+    if (file_) ++file_writes_;
     const std::string bytes = std::move(pending_);
     pending_.clear();
     if (printer_) {
@@ -275,7 +284,7 @@ void ReportDevice::line_end() {
         return;
     }
     emit("\r\n");
-    flush();
+    flush(false);
     column_ = 1;
 }
 
@@ -290,7 +299,7 @@ void ReportDevice::tab(int column) {
 void ReportDevice::control(std::string_view codes) {
     if (screen_) return;
     emit(codes);
-    flush();
+    flush(false);
 }
 
 void ReportDevice::form_feed() { control("\f"); }

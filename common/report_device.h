@@ -114,7 +114,8 @@ public:
 
 private:
     void emit(std::string_view bytes);
-    void flush();
+    // Sends what waits; a disk file's lines wait until a block is full (`force` false).
+    void flush(bool force = true);
 
     std::string name_;
     bool screen_ = false;
@@ -122,7 +123,8 @@ private:
     std::unique_ptr<platform::File> file_;
     std::uint64_t file_length_ = 0;  // the disk file's length as this device wrote it
     int column_ = 1;                 // printer and disk file
-    std::string pending_;            // output of the line not yet sent
+    std::string pending_;            // output not yet sent: the line, or a disk file's block
+    int file_writes_ = 0;            // writes to the disk file since it was opened
 };
 
 }  // namespace common

@@ -182,6 +182,62 @@ private:
     std::vector<Slots> slots_;
 };
 
+// What the posting takes from each EMPLOYEE.DED record, read the first time the record
+// is reached: the category (its DEDCONT.CAT record read too), the two amounts and the
+// budget account of the employer's share, none of which a posting changes. The
+// deduction's `year_to_date` receives its amounts in the order of the posting and is
+// written back at the end, which gives the same record as a read and a write for every
+// deduction.
+class DeductionTable {
+public:
+    struct Entry {
+        bool read = false, posted = false;
+        int category = 0;
+        double employee_amount = 0, employer_amount = 0, year_to_date = 0;
+        int employer_budget = 0;
+    };
+
+    DeductionTable(RecordImage& image, CategoryNames& categories, BudgetLookups& budget)
+        : image_(image), categories_(categories), budget_(budget), record_(DeductionRecord::length),
+          entries_(static_cast<std::size_t>(image.count()) + 1) {}
+
+    // Raises what reading the records raises: a bad record number for a deduction or
+    // category number below 1.
+    Entry& get(int n) {
+        if (n >= 1 && static_cast<std::size_t>(n) < entries_.size() && entries_[static_cast<std::size_t>(n)].read)
+            return entries_[static_cast<std::size_t>(n)];
+        image_.read(n, record_);
+        if (static_cast<std::size_t>(n) >= entries_.size()) entries_.resize(static_cast<std::size_t>(n) + 1);
+        Entry& e = entries_[static_cast<std::size_t>(n)];
+        const int category = record_.get(DeductionRecord::deduction_category);
+        categories_.of(category);
+        e.category = category;
+        e.employee_amount = record_.get(DeductionRecord::employee_amount);
+        e.employer_amount = record_.get(DeductionRecord::employer_amount);
+        e.year_to_date = record_.get(DeductionRecord::year_to_date);
+        e.employer_budget = budget_.find(record_.get(DeductionRecord::employer_account.key()),
+                                         record_.get(DeductionRecord::employer_school));
+        e.read = true;
+        return e;
+    }
+    void write_back() {
+        for (std::size_t i = 1; i < entries_.size(); ++i) {
+            if (!entries_[i].posted) continue;
+            const int n = static_cast<int>(i);
+            image_.read(n, record_);
+            record_.set(DeductionRecord::year_to_date, entries_[i].year_to_date);
+            image_.write(n, record_);
+        }
+    }
+
+private:
+    RecordImage& image_;
+    CategoryNames& categories_;
+    BudgetLookups& budget_;
+    Record record_;
+    std::vector<Entry> entries_;
+};
+
 }  // namespace
 
 // Reads are the steps that can fail (a record number below 1 is a bad record number);
@@ -207,7 +263,8 @@ Posting post_month(const Rollup& r, int month) {
     AccountYtd account_ytd;
     BudgetLookups budget_lookups(r.budget_index);
     YtdMonths ytd_months(p.ytd, month);
-    Record employee, account(PayAccountRecord::length), deduction(DeductionRecord::length);
+    DeductionTable deduction_table(p.deductions, categories, budget_lookups);
+    Record employee, account(PayAccountRecord::length);
     const auto posted_month = PayAccountRecord::posted_pay.at(month);
 
     for (int i = 1; i <= employees; ++i) {
@@ -226,29 +283,17 @@ Posting post_month(const Rollup& r, int month) {
             for (int d = 1; d <= PayAccountRecord::slot_count; ++d) {
                 const int deduction_number = deduction_slots[static_cast<std::size_t>(d - 1)];
                 if (deduction_number == 0) continue;
-                int category = 0;
-                const std::string* category_name = nullptr;
-                common::guarded(330, [&] {
-                    p.deductions.read(deduction_number, deduction);
-                    category = deduction.get(DeductionRecord::deduction_category);
-                    category_name = &categories.of(category);
-                });
-                const double employee_amount = deduction.get(DeductionRecord::employee_amount);
-                const double employer_amount = deduction.get(DeductionRecord::employer_amount);
+                DeductionTable::Entry& e = *common::guarded(330, [&] { return &deduction_table.get(deduction_number); });
+                e.year_to_date += e.employee_amount;
+                e.posted = true;
 
-                deduction.set(DeductionRecord::year_to_date,
-                              deduction.get(DeductionRecord::year_to_date) + employee_amount);
-                p.deductions.write(deduction_number, deduction);
-
-                if (int y = account_ytd.find(ytd_keys, category)) {
-                    ytd_months.add(y, employee_amount, employer_amount);
+                if (int y = account_ytd.find(ytd_keys, e.category)) {
+                    ytd_months.add(y, e.employee_amount, e.employer_amount);
                 } else {
-                    show_missing_ytd(i, s, *category_name);
+                    show_missing_ytd(i, s, categories.of(e.category));
                 }
 
-                const int b = budget_lookups.find(deduction.get(DeductionRecord::employer_account.key()),
-                                                  deduction.get(DeductionRecord::employer_school));
-                p.budget_totals[static_cast<std::size_t>(b)] += employer_amount;
+                p.budget_totals[static_cast<std::size_t>(e.employer_budget)] += e.employer_amount;
             }
 
             account.set(posted_month, account.get(posted_month) + pay);
@@ -258,7 +303,10 @@ Posting post_month(const Rollup& r, int month) {
             p.budget_totals[static_cast<std::size_t>(b)] += pay;
         }
     }
-    common::guarded(370, [&] { ytd_months.write_back(); });
+    common::guarded(370, [&] {
+        deduction_table.write_back();
+        ytd_months.write_back();
+    });
     return p;
 }
 

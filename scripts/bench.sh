@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
-# make bench: runs every benchmark the build made (bench/) and prints its table.
+# make bench: the benchmark of the largest district (bench/district_bench.cpp): every
+# batch job against its I/O floor, and the answer to a key on a pseudo-terminal. Prints
+# one table; docs/performance.md says how to read it. Extra words go to district_bench
+# (for example: scripts/bench.sh --runs 9).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/${BUILD:-build}"
-ctest --test-dir "$build" -L bench --output-on-failure -V | grep -v '^[0-9]*: Test command' || true
+cmake --build "$build" --target district_bench >/dev/null
+exec "$build/bench/district_bench" "$@"

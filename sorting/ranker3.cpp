@@ -3,6 +3,7 @@
 #include "common/context.h"
 #include "common/program.h"
 #include "datafiles/deductions.h"
+#include "datafiles/lookups.h"
 #include "sorting/sorters.h"
 
 namespace sorting {
@@ -12,14 +13,18 @@ constexpr std::string_view ytd_title = "SORTING THE YTD DEDUCTIONS";
 constexpr std::string_view next_program = "FILEKIT";
 }  // namespace
 
-double ranker3_key(int employee, int slot, int category) {
-    return last_characters_value(employee, 3) * 10000.0 + last_characters_value(slot, 2) * 100.0 +
-           last_characters_value(category, 2);
+// The ytd key itself, the text the year-to-date lookup compares: employee numbers from
+// 1000 up keep their last three characters ("005" for 1005, between 99 and 100), slots
+// and categories from 100 up their last two. Sorting by the last digits' values instead
+// (1005 next to 5) would leave the file out of the order the lookup searches, and the
+// lookup would then miss records of other employees too.
+TextKey ranker3_key(int employee, int slot, int category) {
+    return text_key(datafiles::ytd_key(employee, slot, category));
 }
 
 void ranker3_sort() {
     using datafiles::YtdRecord;
-    SortPlan<double> plan;
+    SortPlan<TextKey> plan;
     plan.file_name = std::string(YtdRecord::file_name);
     plan.record_length = YtdRecord::length;
     plan.key_of = [](const datafiles::Record& r) {

@@ -96,10 +96,16 @@ void show_title(const ScreenLine& line) {
     common::flush_screen();
 }
 
-void check_record_length(int record_length) {
+void check_job(const std::string& file_name, int record_length) {
     if (record_length < 1)
         platform::raise(platform::code::illegal_function_call,
                         "record length " + std::to_string(record_length) + " in the sort job");
+    // A job read from a missing SORT.DAT, or written from a missing PASSINFO, names no
+    // file: asking the operator again and again could not mend it.
+    bool unprintable = std::any_of(file_name.begin(), file_name.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
+    if (file_name.empty() || unprintable)
+        platform::raise(platform::code::illegal_function_call, "the sort job names no file");
 }
 
 void write_temp(int count, const std::function<const datafiles::Record*(int)>& next_record, Countdown* countdown) {

@@ -214,7 +214,7 @@ void write_temp(int count, const std::function<const datafiles::Record*(int)>& n
 void replace_with_temp(const std::string& file_name);
 
 // Raises "Bad data error." for a record length no file can have.
-void check_record_length(int record_length);
+void check_job(const std::string& file_name, int record_length);
 
 // A phase's title, at once on the screen (the phase may take a while).
 void show_title(const ScreenLine& line);
@@ -232,7 +232,7 @@ void sort_file(const SortPlan<Key>& plan) {
     datafiles::RecordFile file;
     std::vector<Key> keys;
     guarded(place::reading, [&] {
-        check_record_length(plan.record_length);
+        check_job(plan.file_name, plan.record_length);
         file.open(plan.file_name, plan.record_length);
         for (const ScreenLine& line : screens.reading) show_title(line);
         const int n = file.count();

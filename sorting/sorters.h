@@ -51,9 +51,8 @@ void ranker2_sort(const SortJob& job);
 [[noreturn]] void run_ranker2();
 
 // --- RANKER3 (ranker3.cpp) ---
-// The year-to-date order as one number: employee, slot and category by their last
-// three, two and two characters.
-double ranker3_key(int employee, int slot, int category);
+// The year-to-date order: the ytd key of employee, slot and category.
+TextKey ranker3_key(int employee, int slot, int category);
 void ranker3_sort();
 [[noreturn]] void run_ranker3();
 

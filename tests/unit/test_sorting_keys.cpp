@@ -69,13 +69,19 @@ TEST(SortKeys, Ranker2DeletedRecordsNeedBothMarks) {
     }
 }
 
-TEST(SortKeys, Ranker3CountsOnlyTheLastDigits) {
-    EXPECT_EQ(ranker3_key(5, 1, 12), 50112.0);
-    EXPECT_EQ(ranker3_key(1005, 1, 12), 50112.0);  // 1005 sorts as 5
-    EXPECT_EQ(ranker3_key(123, 10, 3), 1231003.0);
-    EXPECT_EQ(ranker3_key(7, 110, 103), 71003.0);  // slot 110 as 10, category 103 as 3
+TEST(SortKeys, Ranker3OrdersByTheYtdKey) {
+    // Employee, then slot, then category, as the texts of the ytd key compare.
     EXPECT_LT(ranker3_key(4, 10, 99), ranker3_key(5, 1, 1));
     EXPECT_LT(ranker3_key(5, 1, 99), ranker3_key(5, 2, 0));
+    EXPECT_LT(ranker3_key(5, 1, 3), ranker3_key(5, 1, 12));
+    // 1005 keeps "005": after 999's neighbours below 100, before 100.
+    EXPECT_LT(ranker3_key(99, 10, 99), ranker3_key(1005, 1, 1));
+    EXPECT_LT(ranker3_key(1005, 1, 1), ranker3_key(100, 1, 1));
+    EXPECT_NE(ranker3_key(1005, 1, 1), ranker3_key(5, 1, 1));
+    EXPECT_EQ(ranker3_key(1005, 1, 1), ranker3_key(2005, 1, 1));  // one key, as the lookup sees them
+    // Category 103 keeps "03": after 9, before 10.
+    EXPECT_LT(ranker3_key(7, 1, 9), ranker3_key(7, 1, 103));
+    EXPECT_LT(ranker3_key(7, 1, 103), ranker3_key(7, 1, 10));
 }
 
 TEST(SortMenu, TitleAndItemsStandWhereTheMenuShowsThem) {

@@ -243,3 +243,41 @@ TEST(Posting, TheProgressLineCountsTheFileLengthAndEveryBudgetRecordIsRewritten)
     want_budget = b1.bytes() + budget_bytes.substr(0, 13) + std::string(12, '\0');
     EXPECT_TRUE(box.read("BUDGET") == want_budget);
 }
+
+TEST(Posting, ARecordReachedTwiceIsPostedForEachTime) {
+    // Employee 1 has pay account A1 in slots 1 and 2, and A2 in slot 3; deduction D1 is
+    // taken from both accounts. Each reach adds again, as writing record by record does.
+    e2e::Sandbox box;
+    District d;
+    d.categories = {category("FEDERAL TAX", 1)};
+    d.budget = {budget(account(1, 2, 3, 4), "E", 0.0), budget(account(5, 6, 7, 8), "E", 0.0)};
+    d.accounts = {pay_account(account(1, 2, 3, 4), "E", {1}, 100.0), pay_account(account(5, 6, 7, 8), "E", {0, 0, 1}, 0.5)};
+    d.deductions = {deduction(1, 10.25, 1.0, account(5, 6, 7, 8), "E", 2.5)};
+    d.employees = {employee("TWICE, TOM", {1, 1, 2})};
+    d.ytd = {ytd(1, 1, 1), ytd(1, 2, 1), ytd(1, 3, 1)};
+    d.write(box);
+    auto r = run(box, "{Enter}Y");
+    expect_handed_to_wagemnu(r);
+    District after = d;
+    using datafiles::DeductionRecord;
+    using datafiles::PayAccountRecord;
+    using datafiles::YtdRecord;
+    add(after.accounts[0], PayAccountRecord::posted_pay.at(4), 100.0);
+    add(after.accounts[0], PayAccountRecord::posted_pay.at(4), 100.0);
+    add(after.accounts[1], PayAccountRecord::posted_pay.at(4), 0.5);
+    for (int k = 0; k < 3; ++k) add(after.deductions[0], DeductionRecord::year_to_date, 10.25);
+    for (int k = 0; k < 3; ++k) {
+        add(after.ytd[static_cast<std::size_t>(k)], YtdRecord::employee_by_month.at(4), 10.25);
+        add(after.ytd[static_cast<std::size_t>(k)], YtdRecord::employer_by_month.at(4), 2.5);
+    }
+    double first = 0.0, second = 0.0;
+    second += 2.5;   // slot 1: D1's employer share
+    first += 100.0;  // A1's pay
+    second += 2.5;   // slot 2
+    first += 100.0;
+    second += 2.5;   // slot 3
+    second += 0.5;   // A2's pay
+    add(after.budget[0], datafiles::BudgetRecord::posted_expenditure, first);
+    add(after.budget[1], datafiles::BudgetRecord::posted_expenditure, second);
+    expect_files(box, after, "after posting records reached twice");
+}

@@ -262,3 +262,18 @@ TEST(SignOn, AMissingConfigDatIsFileNotFound) {
     EXPECT_EQ(log.substr(0, 36), "04-02-1991 ERROR NUMBER 53 ON LINE 1");
     EXPECT_NE(log.find(" - GATEKPR - File was not found.\r\n"), std::string::npos);
 }
+
+TEST(SignOn, AnInterruptedPostingInTheUsersDataDirectoryIsCompleted) {
+    // A posting that reached its commit point and then stopped: the journal names the
+    // new BUDGET that is still to be renamed over the old one.
+    Install in;
+    in.box.write("CONFIG.DAT", in.p("prog/") + "\r\nN\r\n");
+    in.box.write("data/BUDGET", "old");
+    in.box.write("data/BUDGET.1.NEW", "new");
+    in.box.write("data/COMMIT.JNL", "COMMITTED\nBUDGET.1.NEW\tBUDGET\nEND\n");
+    auto r = in.sign_on("Secret{Enter}");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(in.box.read("data/BUDGET"), "new");
+    EXPECT_FALSE(in.box.exists("data/BUDGET.1.NEW"));
+    EXPECT_FALSE(in.box.exists("data/COMMIT.JNL"));
+}

@@ -155,7 +155,8 @@ Record ytd(char tag, int employee, int slot, int category) {
 }  // namespace
 
 TEST(Ranker3, OrdersDeductYtdByEmployeeSlotAndCategory) {
-    // Employee 1005 counts as 5; the slot is the second key although it is stored last.
+    // The order of the ytd key: employee 1005 keeps "005" and goes after every employee
+    // below 100; the slot is the second key although it is stored last.
     std::vector<Record> records{ytd('A', 1005, 1, 2), ytd('B', 3, 1, 1), ytd('C', 5, 1, 1), ytd('D', 5, 2, 1),
                                 ytd('E', 5, 1, 3),    ytd('F', 4, 10, 99), ytd('G', 5, 1, 1)};
     e2e::Sandbox box;
@@ -165,7 +166,7 @@ TEST(Ranker3, OrdersDeductYtdByEmployeeSlotAndCategory) {
     e2e::RunOptions o;
     o.context_json = suite_context();
     auto r = box.run(e2e::program("RANKER3"), "", o);
-    EXPECT_EQ(box.read("DEDUCT.YTD"), in_order(records, "BFGCAED"));
+    EXPECT_EQ(box.read("DEDUCT.YTD"), in_order(records, "BFGCEDA"));
     EXPECT_FALSE(box.exists("AD.PA"));
     EXPECT_EQ(hand_overs(r), std::vector<std::string>{"RANKER3 -> FILEKIT"});
     EXPECT_EQ(r.status, 3) << r.err;
@@ -173,9 +174,15 @@ TEST(Ranker3, OrdersDeductYtdByEmployeeSlotAndCategory) {
 
 TEST(Ranker3, AfterTheSortTheLookupFindsEveryRecordOfAShuffledFile) {
     std::vector<Record> records;
-    for (int e = 1; e <= 140; e += 3)
+    // Employee numbers from 1000 and categories from 100 among them: their keys keep
+    // only the last digits, and the lookup must still find every record.
+    std::vector<int> employees, categories{103, 199};
+    for (int e = 1; e <= 140; e += 3) employees.push_back(e);
+    employees.insert(employees.end(), {1005, 1142});
+    for (int c = 1; c <= 30; c += 7) categories.push_back(c);
+    for (int e : employees)
         for (int s = 1; s <= 10; s += 4)
-            for (int c = 1; c <= 30; c += 7) records.push_back(ytd(static_cast<char>('a' + records.size() % 26), e, s, c));
+            for (int c : categories) records.push_back(ytd(static_cast<char>('a' + records.size() % 26), e, s, c));
     std::mt19937 rng(2026);
     std::shuffle(records.begin(), records.end(), rng);
     e2e::Sandbox box;
@@ -251,6 +258,21 @@ TEST(Ranker1, AJobThatDoesNotFitItsFileEndsTheRunAndKeepsTheFile) {
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(box.read("ERROR.LOG"), c.log);
         EXPECT_EQ(box.read("AD.PA"), original);
+        EXPECT_TRUE(hand_overs(r).empty());
+    }
+}
+
+TEST(Ranker1, AJobWithoutAFileNameEndsTheRunInsteadOfAskingForEver) {
+    // A SORT.DAT that is missing or was written from a missing PASSINFO names no file:
+    // no key the operator presses could mend that, so it is bad data, not a bad name.
+    for (const std::string& name : {std::string(3, '\0') + ".RE1", std::string(), std::string("AD\x01PA")}) {
+        e2e::Sandbox box;
+        box.write("SORT.DAT", sort_job("RNKSEL", name, 23, 0));
+        e2e::RunOptions o;
+        o.context_json = suite_context();
+        auto r = box.run(e2e::program("RANKER1"), "", o);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(box.read("ERROR.LOG"), "04-02-1991 ERROR NUMBER 5 ON LINE 200 - RANKER1 - Bad data error.\r\n");
         EXPECT_TRUE(hand_overs(r).empty());
     }
 }
