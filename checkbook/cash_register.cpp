@@ -109,11 +109,7 @@ private:
             common::new_line();
             common::show_cursor(true);
             common::print(std::string(" Enter a") + (repeat_ == "N" ? "nother" : "") + " transaction (Y or N) ? ");
-            for (;;) {
-                const std::string key = common::wait_key();
-                if (key == "N" || key == "n") return;
-                if (key == "Y" || key == "y") break;
-            }
+            if (!yes_or_no()) return;
             Record t(CashTransaction::length);
             write_form();
             for (int item = 1; item <= item_count; ++item) ask_item(t, item);
@@ -185,7 +181,7 @@ private:
             common::new_line();
             common::new_line();
             common::new_line();
-            common::print(" Press RETURN to continue...");
+            common::print(press_return_text);
             common::read_input_line();
             return;
         }

@@ -29,9 +29,7 @@ constexpr int check_number_row = 8, check_number_col = 26, check_number_width = 
 constexpr std::string_view last_check_text = "Last check entered: ";
 constexpr int last_check_row = 6;
 
-constexpr std::string_view searching_text = "Searching for checks.  Please wait...";
 constexpr std::string_view previous_years_text = "PREVIOUS YEARS";
-constexpr std::string_view current_year_text = "CURRENT YEAR";
 
 constexpr std::string_view reason_first_line = "   The reason could have been that the check had already been ";
 constexpr int numbers_not_found_per_line = 8;

@@ -68,6 +68,21 @@ void cash_register(Checkbook& book);        // "CASH"
 // A typed answer turned into capitals character by character ("a" to "z" only).
 std::string capitals(std::string text);
 
+// Texts more than one job shows.
+inline constexpr std::string_view searching_text = "Searching for checks.  Please wait...";
+inline constexpr std::string_view current_year_text = "CURRENT YEAR";
+inline constexpr std::string_view press_return_text = " Press RETURN to continue...";
+
+// Reads single keys until Y or N (either case); true for Y. Other keys are ignored.
+bool yes_or_no();
+
+// The month prompts of the register and of manual entry: `line_ends` empty lines, then
+// `prompt` with the current month's abbreviation in a 3-letter field at `field_col`,
+// until the answer names a month; after a wrong one " Invalid month. " and, on the next
+// line at `try_again_col`, "Try again...". Returns the fiscal month.
+int ask_month_abbreviation(const Checkbook& book, int line_ends, std::string_view prompt, int field_col,
+                           int try_again_col);
+
 using Job = void (*)(Checkbook&);
 // The job an option word names; nullptr for any other word.
 Job job_for(std::string_view option_word);

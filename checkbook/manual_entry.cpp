@@ -58,15 +58,6 @@ constexpr int change_row = 18;
 constexpr int type_row = 4, payee_row = 5, amount_row = 6, date_row = 7, account_row = 8;
 constexpr int fund_row = 9, program_row = 10, function_row = 11, object_row = 12;
 
-// Reads single keys until Y or N (either case); true for Y.
-bool yes_or_no() {
-    for (;;) {
-        const std::string key = common::wait_key();
-        if (key == "Y" || key == "y") return true;
-        if (key == "N" || key == "n") return false;
-    }
-}
-
 bool ask(std::string_view question) {
     common::show_cursor(true);
     common::print(question);
@@ -116,25 +107,7 @@ private:
     int project_reporter_row() const { return operating_unit_asked() ? 14 : 13; }
 
     void ask_month_and_date() {
-        int month = 0;
-        for (;;) {
-            common::new_line();
-            common::new_line();
-            common::print(" Enter checks for the month of   ");
-            const int row = common::cursor_row();
-            common::print(book_.current_month_abbreviation());
-            common::locate(row, 34);
-            int width = 3, decimals = 0;
-            common::edit_field(width, decimals, "N", "Y");
-            month = book_.fiscal_month_of(capitals(ctx().input_text));
-            if (month != 0) break;
-            common::set_color(ctx().color_warning);
-            common::print(" Invalid month. ");
-            common::set_color(ctx().color_normal);
-            common::new_line();
-            common::locate(common::cursor_row(), 45);
-            common::print_line("Try again...");
-        }
+        const int month = ask_month_abbreviation(book_, 2, " Enter checks for the month of   ", 34, 45);
         common::new_line();
         common::new_line();
         common::print(" Enter the date for the expenses  ");

@@ -120,7 +120,7 @@ private:
         int r = common::cursor_row(), c = common::cursor_col();
         common::show_pause_prompt(r, c);
         common::locate(2, 2);
-        common::print_line("Searching for checks.  Please wait...");
+        common::print_line(searching_text);
         common::new_line();
         common::new_line();
         common::guarded(place::outstanding_work_file, [&] {
@@ -134,7 +134,7 @@ private:
                     common::new_line();
                     scan(std::string(OutstandingLine::file_name), OutstandingLine::length, true);
                 } else {
-                    if (index == 1) common::print_line("CURRENT YEAR");
+                    if (index == 1) common::print_line(current_year_text);
                     common::print_line(book_.fiscal_months[static_cast<std::size_t>(index)]);
                     scan(datafiles::month_check_file_name(index), CheckLine::length, false);
                 }

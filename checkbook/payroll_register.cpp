@@ -32,33 +32,13 @@ int ask_month(const Checkbook& book) {
     common::current_place() = place::register_month;
     common::new_line();
     common::print_line(" PAYROLL CHECK REGISTER");
-    for (;;) {
-        common::new_line();
-        common::print(" Enter the first 3 letters of the month to list   ");
-        const int row = common::cursor_row();
-        common::print(book.current_month_abbreviation());
-        common::locate(row, 51);
-        int width = 3, decimals = 0;
-        common::edit_field(width, decimals, "N", "Y");
-        const int month = book.fiscal_month_of(capitals(ctx().input_text));
-        if (month != 0) return month;
-        common::set_color(ctx().color_warning);
-        common::print(" Invalid month. ");
-        common::set_color(ctx().color_normal);
-        common::new_line();
-        common::locate(common::cursor_row(), 50);
-        common::print_line("Try again...");
-    }
+    return ask_month_abbreviation(book, 1, " Enter the first 3 letters of the month to list   ", 51, 50);
 }
 
 // " Print totals only (Y or N) ? ": "Y" or "N"; other keys are ignored.
 std::string ask_totals_only() {
     common::print(" Print totals only (Y or N) ? ");
-    for (;;) {
-        std::string key = common::wait_key();
-        if (key == "Y" || key == "y") return "Y";
-        if (key == "N" || key == "n") return "N";
-    }
+    return yes_or_no() ? "Y" : "N";
 }
 
 class Register {
@@ -231,7 +211,7 @@ void payroll_register(Checkbook& book) {
         common::set_color(ctx().color_warning);
         common::print(" NO EXPENSES FOR THAT MONTH ");
         common::set_color(ctx().color_normal);
-        common::print(" Press RETURN to continue...");
+        common::print(press_return_text);
         common::read_input_line();
         book.abort_flag = std::string(abort_yes);
         hand_back();

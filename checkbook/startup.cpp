@@ -3,7 +3,9 @@
 
 #include "checkbook/jobs.h"
 #include "checkbook/places.h"
+#include "common/console_routines.h"
 #include "common/context.h"
+#include "common/field_editor.h"
 #include "common/program.h"
 #include "datafiles/checks.h"
 #include "datafiles/deductions.h"
@@ -126,6 +128,35 @@ Job job_for(std::string_view option_word) {
 void hand_back() {
     common::ctx().option_word = "CHKBOOK";
     common::hand_over("WAGEMNU");
+}
+
+bool yes_or_no() {
+    for (;;) {
+        const std::string key = common::wait_key();
+        if (key == "Y" || key == "y") return true;
+        if (key == "N" || key == "n") return false;
+    }
+}
+
+int ask_month_abbreviation(const Checkbook& book, int line_ends, std::string_view prompt, int field_col,
+                           int try_again_col) {
+    for (;;) {
+        for (int i = 0; i < line_ends; ++i) common::new_line();
+        common::print(prompt);
+        const int row = common::cursor_row();
+        common::print(book.current_month_abbreviation());
+        common::locate(row, field_col);
+        int width = 3, decimals = 0;
+        common::edit_field(width, decimals, "N", "Y");
+        const int month = book.fiscal_month_of(capitals(common::ctx().input_text));
+        if (month != 0) return month;
+        common::set_color(common::ctx().color_warning);
+        common::print(" Invalid month. ");
+        common::set_color(common::ctx().color_normal);
+        common::new_line();
+        common::locate(common::cursor_row(), try_again_col);
+        common::print_line("Try again...");
+    }
 }
 
 }  // namespace checkbook

@@ -3,6 +3,7 @@
 #include "common/console_routines.h"
 #include "common/context.h"
 #include "common/program.h"
+#include "datafiles/commit_journal.h"
 #include "datafiles/record_file.h"
 #include "datafiles/users.h"
 #include "platform/errors.h"
@@ -264,6 +265,9 @@ void run_gatekeeper(const std::vector<std::string>& words) {
     c.data_label = c.user_dir;
     int printer_number = record.get(UserRecord::printer_number);
     guarded(place_chdir, [&] { platform::change_directory(c.user_dir); });
+    // Programs settle an interrupted posting where they start; GATEKPR starts outside
+    // the data directory, so it settles the user's now that it stands there.
+    guarded(place_chdir, datafiles::recover_pending_commit);
     read_printer_configuration(printer_number);
     current_place() = place_hand_over;
     hand_over("MAINMNU");

@@ -12,7 +12,10 @@
 
 int main() {
     return common::run_program("FEDSTAT", [] {
-        static taxreports::TaxSum t;
+        // Not static: every way out (the end of a headless key script included) ends
+        // the process by exit, and a static's destructor would then close its files
+        // after the registry of open files is gone.
+        taxreports::TaxSum t;
         taxreports::start_up(t);
         for (;;) {
             t.device.close();

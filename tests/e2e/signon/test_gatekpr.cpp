@@ -51,7 +51,8 @@ struct Install {
         for (const std::string dir : {"prog/", "station/"})
             for (int digit : {0, 1, 2})
                 box.write(dir + "PRINTER" + std::to_string(digit) + ".CFG",
-                          "Printer " + std::to_string(digit) + " in " + dir + "\r\n" + (digit == 2 ? "\"DISK FILE\"" : "/dev/null") +
+                          "Printer " + std::to_string(digit) + " in " + dir + "\r\n" +
+                              (digit == 2 ? "\"DISK FILE\"" : dir == "prog/" ? "PRN" : "/dev/null") +
                               "\r\n\x1b" "E, init\r\n\x1b(s16.6H\r\n\x1b(s10H\r\nN\r\n66,  7\r\n-1\r\n");
     }
     RunResult sign_on(const std::string& keys, std::vector<std::string> args = {}, std::string dir = {}) {
@@ -84,7 +85,7 @@ TEST(SignOn, NoWordsTakesTheProgramDirectoryFromConfigDat) {
     EXPECT_EQ(c["program_dir"], in.p("prog/"));
     EXPECT_EQ(c["station_dir"], in.p("prog/"));
     EXPECT_EQ(c["network_flag"], "Y");
-    EXPECT_EQ(c["printer_device"], "/dev/null");  // PRINTER1.CFG of prog/
+    EXPECT_EQ(c["printer_device"], "PRN");  // PRINTER1.CFG of prog/, the station directory
     EXPECT_EQ(c["today"], "04-02-91");
     EXPECT_EQ(c["user_record"], 1);
     EXPECT_EQ(c["input_text"], "");
@@ -115,6 +116,7 @@ TEST(SignOn, TwoWordsReadConfigDatAndPrinterFromTheStationDirectory) {
         auto c = handed_on(r);
         EXPECT_EQ(c["program_dir"], in.p("prog/"));
         EXPECT_EQ(c["station_dir"], in.p("station/"));
+        EXPECT_EQ(c["printer_device"], "/dev/null");  // PRINTER1.CFG of station/, not of prog/
         EXPECT_EQ(c["printer_init"], "\x1b" "E, init");
         EXPECT_EQ(c["printer_compress_on"], "\x1b(s16.6H");
         EXPECT_EQ(c["printer_compress_off"], "\x1b(s10H");
@@ -259,4 +261,19 @@ TEST(SignOn, AMissingConfigDatIsFileNotFound) {
     std::string log = in.box.read("ERROR.LOG");
     EXPECT_EQ(log.substr(0, 36), "04-02-1991 ERROR NUMBER 53 ON LINE 1");
     EXPECT_NE(log.find(" - GATEKPR - File was not found.\r\n"), std::string::npos);
+}
+
+TEST(SignOn, AnInterruptedPostingInTheUsersDataDirectoryIsCompleted) {
+    // A posting that reached its commit point and then stopped: the journal names the
+    // new BUDGET that is still to be renamed over the old one.
+    Install in;
+    in.box.write("CONFIG.DAT", in.p("prog/") + "\r\nN\r\n");
+    in.box.write("data/BUDGET", "old");
+    in.box.write("data/BUDGET.1.NEW", "new");
+    in.box.write("data/COMMIT.JNL", "COMMITTED\nBUDGET.1.NEW\tBUDGET\nEND\n");
+    auto r = in.sign_on("Secret{Enter}");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(in.box.read("data/BUDGET"), "new");
+    EXPECT_FALSE(in.box.exists("data/BUDGET.1.NEW"));
+    EXPECT_FALSE(in.box.exists("data/COMMIT.JNL"));
 }

@@ -96,6 +96,16 @@ TEST(TaxSumMenus, MainMenuListsTheTypesAndEscHandsOverToFilings) {
     run.expect_handed_to_filings();
 }
 
+TEST(TaxSumMenus, AKeyScriptUsedUpWithTheFilesOpenEndsWithStatusThree) {
+    // At the main menu and at the workman's compensation screen, after the six files
+    // were opened: the headless end of a script is status 3, never a crash on the way out.
+    for (const std::string keys : {"", "6"}) {
+        TaxSumRun run(keys);
+        EXPECT_EQ(run.result.status, 3) << "keys '" << keys << "': " << run.result.err;
+        EXPECT_NE(run.result.err.find("key script exhausted"), std::string::npos) << run.result.err;
+    }
+}
+
 TEST(TaxSumMenus, ATypeWithoutCategoriesIsRefusedAndTypeFiveKeepsItsName) {
     taxfix::District d = taxfix::standard_district();
     d.categories = {{"UNITED WAY", 0, "0"}};
