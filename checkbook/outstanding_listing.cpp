@@ -149,19 +149,24 @@ private:
         RecordFile file;
         common::guarded(place::outstanding_search, [&] { file.open(name, length); });
         const int records = file.count();
+        // One buffer for every line read: a year of month files is some 400,000 lines.
+        Record line(length);
         for (int e = 1; e <= records; ++e) {
-            Record line = file.read(e);
-            Record entry(OutstandingListEntry::length);
+            file.read_into(e, line);
             double check_number;
             if (carried_over) {
                 if (line.get(OutstandingLine::check_status) != datafiles::check_status::outstanding) continue;
+            } else {
+                if (line.get(CheckLine::check_status) != datafiles::check_status::outstanding) continue;
+            }
+            Record entry(OutstandingListEntry::length);
+            if (carried_over) {
                 entry.set(OutstandingListEntry::date_written, line.get(OutstandingLine::date_written));
                 entry.set(OutstandingListEntry::payee_name, line.get(OutstandingLine::payee_name));
                 entry.set(OutstandingListEntry::date_of_expense, line.get(OutstandingLine::date_of_expense));
                 entry.set(OutstandingListEntry::amount, line.get(OutstandingLine::amount));
                 check_number = line.get(OutstandingLine::check_number);
             } else {
-                if (line.get(CheckLine::check_status) != datafiles::check_status::outstanding) continue;
                 entry.set(OutstandingListEntry::date_written, line.get(CheckLine::date_written));
                 entry.set(OutstandingListEntry::payee_name, book_.payee_name(line));
                 entry.set(OutstandingListEntry::date_of_expense, line.get(CheckLine::date_of_expense));

@@ -79,7 +79,7 @@ struct Rounded {
 // with a 53-bit m, so |value| x 10^decimals is m x 10^decimals / 2^-e exactly, and its
 // remainder against one half decides the last digit. Up to 18 places and for whole
 // numbers below 2^60 everything fits in 128 bits; false where it does not.
-bool round_in_integers(double absval, int decimals, Rounded& r) {
+bool scaled_in_integers(double absval, int decimals, unsigned __int128& q) {
     if (decimals < 0 || decimals > 18) return false;
     int exp2 = 0;
     double frac = std::frexp(absval, &exp2);
@@ -87,7 +87,7 @@ bool round_in_integers(double absval, int decimals, Rounded& r) {
     const int e = exp2 - 53;
     unsigned __int128 scale = 1;
     for (int i = 0; i < decimals; ++i) scale *= 10;
-    unsigned __int128 q = 0;
+    q = 0;
     if (e >= 0) {
         if (e > 60) return false;
         q = (static_cast<unsigned __int128>(m) << e) * scale;
@@ -100,13 +100,25 @@ bool round_in_integers(double absval, int decimals, Rounded& r) {
             if (rest >= (static_cast<unsigned __int128>(1) << (k - 1))) ++q;
         }  // else the value is below half a unit of the last place: q stays 0
     }
-    char buf[48];
+    return true;
+}
+
+// The digits of q, least significant first, at least `decimals` + 1 of them.
+int reversed_digits(unsigned __int128 q, int decimals, char* buf) {
     int n = 0;
     do {
         buf[n++] = static_cast<char>('0' + static_cast<int>(q % 10));
         q /= 10;
     } while (q != 0);
     while (n < decimals + 1) buf[n++] = '0';
+    return n;
+}
+
+bool round_in_integers(double absval, int decimals, Rounded& r) {
+    unsigned __int128 q = 0;
+    if (!scaled_in_integers(absval, decimals, q)) return false;
+    char buf[48];
+    int n = reversed_digits(q, decimals, buf);
     std::string digits(std::make_reverse_iterator(buf + n), std::make_reverse_iterator(buf));
     std::size_t int_len = digits.size() - static_cast<std::size_t>(decimals);
     r.dec_digits = digits.substr(int_len);
@@ -152,6 +164,39 @@ std::string group(const std::string& digits) {
         out += digits[static_cast<std::size_t>(i)];
     }
     return out;
+}
+
+// format_field without its texts, written straight into `out`, for the values that
+// round in integers; false (nothing written) for the others.
+bool append_field(std::string& out, const Piece& f, double value) {
+    unsigned __int128 q = 0;
+    if (!std::isfinite(value) || !scaled_in_integers(std::fabs(value), f.decimals, q)) return false;
+    char d[48];
+    const int n = reversed_digits(q, f.decimals, d);
+    int int_len = n - f.decimals;
+    while (int_len > 0 && d[f.decimals + int_len - 1] == '0') --int_len;
+    bool zero = int_len == 0;
+    for (int i = 0; i < f.decimals && zero; ++i) zero = d[i] == '0';
+    char text[96];
+    int t = 0;
+    if (value < 0 && !zero) text[t++] = '-';
+    if (f.dollar) text[t++] = '$';
+    const int lead = t;
+    for (int i = int_len - 1; i >= 0; --i) {
+        text[t++] = d[f.decimals + i];
+        if (f.commas && i > 0 && i % 3 == 0) text[t++] = ',';
+    }
+    if (int_len == 0 && (!f.point || f.decimals == 0 || lead + 1 <= f.int_positions)) text[t++] = '0';
+    if (t > f.int_positions)
+        out += '%';
+    else
+        out.append(static_cast<std::size_t>(f.int_positions - t), ' ');
+    out.append(text, static_cast<std::size_t>(t));
+    if (f.point) {
+        out += '.';
+        for (int i = f.decimals - 1; i >= 0; --i) out += d[i];
+    }
+    return true;
 }
 
 std::string format_field(const Piece& f, double value) {
@@ -208,7 +253,8 @@ std::string format_picture(std::string_view picture, std::span<const double> val
                 continue;
             }
             if (next == values.size()) return out;
-            out += format_field(p, values[next++]);
+            if (!append_field(out, p, values[next])) out += format_field(p, values[next]);
+            ++next;
         }
         if (next == values.size()) return out;
     }

@@ -205,8 +205,9 @@ void ReportDevice::flush(bool force) {
     if (pending_.empty()) return;
     if (!force && file_ && file_writes_ >= lines_one_by_one && pending_.size() < disk_block) return;
     if (file_) ++file_writes_;
-    const std::string bytes = std::move(pending_);
-    pending_.clear();
+    // The buffer goes back to pending_ afterwards, so a block does not grow anew each time.
+    std::string bytes;
+    bytes.swap(pending_);
     if (printer_) {
         std::size_t done = 0;
         guarded(current_place(), [&] { printer_->write(bytes, done); });
@@ -216,10 +217,12 @@ void ReportDevice::flush(bool force) {
         guarded(current_place(), [&] {
             std::uint64_t written = again ? file_->size() - file_length_ : 0;
             again = true;
-            if (written < bytes.size()) file_->append(bytes.substr(written));
+            if (written < bytes.size()) file_->append(std::string_view(bytes).substr(written));
         });
         file_length_ += bytes.size();
     }
+    bytes.clear();
+    if (pending_.empty()) pending_.swap(bytes);
 }
 
 void ReportDevice::send_setup(ReportWidth width) {

@@ -1,5 +1,6 @@
 #include "datafiles/account.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace datafiles {
@@ -25,10 +26,35 @@ std::string last_chars(std::string_view text, std::size_t width) {
     return std::string(text.size() > width ? text.substr(text.size() - width) : text);
 }
 
+namespace {
+
+// last_chars(number_text(value), width) appended to `out`, without the texts between:
+// a register prints one account for every line.
+void append_part(std::string& out, std::int16_t value, std::size_t width) {
+    char buf[8];
+    std::size_t n = 0;
+    long v = value < 0 ? -static_cast<long>(value) : value;
+    do {
+        buf[n++] = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    buf[n++] = value < 0 ? '-' : ' ';
+    for (std::size_t i = std::min(n, width); i > 0; --i) out += buf[i - 1];
+}
+
+}  // namespace
+
 std::string check_account_text(const AccountNumber& a, std::string_view operating_unit_flag,
                                std::string_view project_reporter_flag) {
-    std::string t = last_chars(number_text(a.fund), 3) + "-" + last_chars(number_text(a.program), 3) + "-" +
-                    last_chars(number_text(a.function), 4) + "-" + last_chars(number_text(a.object), 3);
+    std::string t;
+    t.reserve(32);
+    append_part(t, a.fund, 3);
+    t += '-';
+    append_part(t, a.program, 3);
+    t += '-';
+    append_part(t, a.function, 4);
+    t += '-';
+    append_part(t, a.object, 3);
     if (operating_unit_flag == "Y") t += "-" + a.operating_unit;
     if (project_reporter_flag == "Y") t += "-" + a.project_reporter;
     return t;

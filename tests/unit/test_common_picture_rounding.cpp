@@ -19,7 +19,7 @@ namespace {
 
 // What a picture of `int_positions` "#" and `decimals` places must show for `value`,
 // from the exact expansion (the field is wide enough for every value tried here).
-std::string expected(double value, int int_positions, int decimals) {
+std::string expected(double value, int int_positions, int decimals, bool commas = false) {
     int exp2 = 0;
     std::frexp(value, &exp2);
     const int places = std::max(decimals + 1, 53 - exp2);  // every digit of the expansion
@@ -39,6 +39,8 @@ std::string expected(double value, int int_positions, int decimals) {
     whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size()));
     bool zero = whole.empty() && dec.find_first_not_of('0') == std::string::npos;
     if (whole.empty()) whole = "0";
+    if (commas)
+        for (int at = static_cast<int>(whole.size()) - 3; at > 0; at -= 3) whole.insert(static_cast<std::size_t>(at), ",");
     std::string text = (value < 0 && !zero ? "-" : "") + whole;
     std::string out = std::string(static_cast<std::size_t>(int_positions) - text.size(), ' ') + text;
     if (decimals > 0) out += "." + dec;
@@ -77,6 +79,17 @@ TEST(PictureRounding, AgreesWithTheExactExpansion) {
                 << "value " << v << " (" << std::hexfloat << v << std::defaultfloat << "), " << decimals << " places";
         }
     }
+    // With thousands marks, and a field too narrow for the larger values ("%" first).
+    const std::string grouped = "##,###,###,###,###,###.##";
+    for (double v : values) {
+        if (std::fabs(v) >= 1e15) continue;
+        ASSERT_EQ(common::format_picture(grouped, v), expected(v, 22, 2, true)) << "value " << v;
+    }
+    // "#,###.##" has five positions left of the point, the comma among them.
+    const std::vector<std::pair<double, std::string>> narrow = {
+        {1234.5, "1,234.50"}, {-1234.5, "%-1,234.50"}, {99999.995, "%99,999.99"},  // ...995 lies below the half
+        {-0.004, "    0.00"}, {123456.0, "%123,456.00"}, {999.995, "1,000.00"}};
+    for (const auto& [v, want] : narrow) EXPECT_EQ(common::format_picture("#,###.##", v), want) << "value " << v;
 }
 
 }  // namespace

@@ -265,6 +265,37 @@ TEST(TaxSumDeductions, StateWagesKeepTheFederalAndFicaExclusionsAndCategoriesCan
     EXPECT_EQ(city[23], "    GRAND TOTALS          WAGES          509.00");
 }
 
+TEST(TaxSumDeductions, TwoCategoriesOnOneAccountTakeItsPayOnceAndAMissingYearToDateAddsNothing) {
+    // ONE: FICA and MEDICARE on the same account, pay 1,009 in September taken once, less
+    // the annuity withheld before FICA (20 + 9). TWO: no DEDUCT.YTD records at all: the
+    // pay still counts, the amounts and the annuity's exclusion do not.
+    taxfix::District d;
+    d.categories = {{"FICA", 3, "0"}, {"MEDICARE", 3, "0"}, {"ANNUITY", 0, "1"}};
+    d.employees = {
+        {"ONE, ANN", "111-11-1111", "P", {{1, "E", 1000, {{1, 62, 62}, {2, 14.5, 14.5}, {3, 20, 0}}}}},
+        {"TWO, BOB", "222-22-2222", "P", {{1, "E", 2000, {{1, 124, 124}, {3, 40, 0}}, false}}},
+    };
+    Sandbox box;
+    d.write(box);
+    RunOptions o;
+    o.context_json = taxfix::context(box, 1);
+    box.run(program("TAX-SUM"), "3YM9{Enter}P{Enter}Z", o);
+    expect_lines(box.read("REPORT.TXT"), {
+        "<INIT>" + district + blanks(24) + "FICA                ",
+        "",
+        september_page_1,
+        "",
+        monthly_columns,
+        monthly_dashes,
+        "ONE, ANN                  111-11-1111     980.00      94.50      94.50",
+        "TWO, BOB                  222-22-2222   2,009.00       0.00       0.00",
+        monthly_total_dashes,
+        "  TOTALS                                2,989.00      94.50      94.50",
+        "    COMBINED EMPLOYEE AND EMPLOYER                         189.00",
+        FF,
+    });
+}
+
 TEST(TaxSumDeductions, QuarterlyFicaCombinedIsWide) {
     TaxSumRun run("3CQ3P{Enter}Z");
     const std::string quarter_rows[] = {
