@@ -408,7 +408,7 @@ TEST(TaxSumDeductions, MonthNumbersOutsideOneToTwelveAreAskedAgain) {
 TEST(TaxSumDeductions, SemiAnnualIsWideWithSixMonthColumns) {
     TaxSumRun run("3CS2P{Enter}Z");
     auto lines = split_lines(run.file());
-    ASSERT_GE(lines.size(), 6u);
+    ASSERT_GE(lines.size(), 25u);
     EXPECT_EQ(lines[0], "<INIT><WIDE>" + district + blanks(24) + "FICA                ");
     EXPECT_EQ(lines[2], "SECOND SEMI-ANNUAL PERIOD         PRINT DATE: 04-02-1991" + blanks(13) + "PAGE 1 ");
     EXPECT_EQ(lines[4], "EMPLOYEE NAME AND SSN               " "    JUL    " "    AUG    " "    SEP    "
@@ -686,7 +686,7 @@ TEST(TaxSumFrame, ALongSchoolNamePushesTheTitleToTheNextLine) {
     o.context_json = taxfix::context(box, 2, "WASHINGTON SENIOR HIGH SCHOOL");
     box.run(program("TAX-SUM"), "3SM9{Enter}P{Enter}Z", o);
     auto lines = split_lines(box.read("REPORT.TXT"));
-    ASSERT_GE(lines.size(), 16u);
+    ASSERT_GE(lines.size(), 17u);
     EXPECT_EQ(lines[13], FF + district + "   WASHINGTON SENIOR HIGH SCHOOL");
     EXPECT_EQ(lines[14], blanks(54) + "FICA                ");
     EXPECT_EQ(lines[15], "");
@@ -742,7 +742,7 @@ TEST(TaxSumFrame, WithOneSchoolFicaIsCombinedAndFederalStillRunsItsOneSection) {
     EXPECT_EQ(r.status, 0) << r.err;
     for (const Frame& f : r.frames) EXPECT_NE(f.row_text(2), " SOCIAL SECURITY REPORT");
     auto fica = split_lines(box.read("REPORT.TXT"));
-    ASSERT_GE(fica.size(), 14u);
+    ASSERT_GE(fica.size(), 15u);
     EXPECT_EQ(fica[0], "<INIT>" + district + blanks(24) + "FICA                ");
     // Every account counts, EVANS's school "M" included: 7 employees.
     EXPECT_EQ(fica[13], monthly_total_dashes);
