@@ -1,6 +1,5 @@
 #include "common/context.h"
 
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +9,7 @@
 
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/process.h"
 #include "platform/terminal_console.h"
 
 namespace common {
@@ -216,18 +216,13 @@ SharedContext context_from_json(const std::string& text) {
 }
 
 void load_context() {
-    const char* env_path = std::getenv("SUITE_CONTEXT");
-    if (!env_path || !*env_path) return;
-    const std::string path = env_path;
-    const char* temp = std::getenv("SUITE_CONTEXT_TEMP");
-    bool ours = temp && std::strcmp(temp, "1") == 0;
+    const std::string path = platform::take_environment("SUITE_CONTEXT");
+    const bool ours = platform::take_environment("SUITE_CONTEXT_TEMP") == "1";
+    if (path.empty()) return;
     std::string text;
-    bool readable = ::access(path.c_str(), R_OK) == 0;
-    if (readable) text = platform::read_whole_file(path);
+    const bool readable = platform::read_private_file(path, text);
     // A context file handed over to us is ours to remove, so that no copy stays behind.
-    if (ours) ::unlink(path.c_str());
-    ::unsetenv("SUITE_CONTEXT");
-    ::unsetenv("SUITE_CONTEXT_TEMP");
+    if (ours) platform::remove_private_file(path);
     try {
         if (!readable) throw ContextError("cannot read the file");
         ctx() = context_from_json(text);

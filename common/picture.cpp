@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "datafiles/record_file.h"
+
 namespace common {
 
 namespace {
@@ -308,22 +310,6 @@ std::string standard_number(double value, Precision precision) {
 
 std::string standard_number(int value) { return standard_number(static_cast<double>(value), Precision::int16); }
 
-double decimal_value(std::string_view text) {
-    std::size_t i = 0, n = text.size();
-    while (i < n && text[i] == ' ') ++i;
-    std::size_t start = i;
-    if (i < n && (text[i] == '-' || text[i] == '+')) ++i;
-    std::size_t digits = 0;
-    while (i < n && text[i] >= '0' && text[i] <= '9') ++i, ++digits;
-    if (i < n && text[i] == '.') {
-        ++i;
-        while (i < n && text[i] >= '0' && text[i] <= '9') ++i, ++digits;
-    }
-    if (digits == 0) return 0;
-    std::size_t end = i;
-    std::string part(text.substr(start, end - start));
-    double v = std::strtod(part.c_str(), nullptr);
-    return std::isfinite(v) ? v : 0;
-}
+double decimal_value(std::string_view text) { return datafiles::leading_number(text); }
 
 }  // namespace common

@@ -1,6 +1,5 @@
 #include "common/program.h"
 
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -68,9 +67,10 @@ void hand_over(const std::string& name) {
     int err = platform::exec_program(path, {{"SUITE_CONTEXT", file},
                                             {"SUITE_CONTEXT_TEMP", "1"},
                                             {"SUITE_KEYS_PENDING", con.pending_input()}});
-    ::unlink(file.c_str());
+    platform::remove_private_file(file);
     con.resume();
-    std::fprintf(stderr, "%s: cannot start %s (errno %d)\n", ctx().program_name.c_str(), path.c_str(), err);
+    std::fprintf(stderr, "%s: cannot start %s: %s\n", ctx().program_name.c_str(), path.c_str(),
+                 platform::errno_text(err).c_str());
     fail_unrecoverable(platform::code::file_not_found, current_place());
 }
 

@@ -178,7 +178,9 @@ double leading_number(std::string_view text) {
         }
     }
     if (!digits) return 0.0;
-    return std::strtod(s.c_str(), nullptr);
+    // A number too long for a double (hundreds of digits typed) counts as no number.
+    double v = std::strtod(s.c_str(), nullptr);
+    return std::isfinite(v) ? v : 0.0;
 }
 
 void LineFile::open(const std::string& name, Mode mode) {

@@ -86,6 +86,7 @@ File& File::operator=(File&& other) noexcept {
         close();
         fd_ = other.fd_;
         name_ = std::move(other.name_);
+        read_only_ = other.read_only_;
         if (other.fd_ >= 0) {
             open_files().erase(&other);
             open_files().insert(this);
@@ -109,6 +110,7 @@ void File::open(const std::string& name, OpenMode mode) {
     case OpenMode::append: flags |= O_WRONLY | O_CREAT | O_APPEND; break;
     }
     int fd;
+    bool read_only = false;
     if (int err = faults::injected(faults::Op::open)) {
         fd = -1;
         errno = err;
@@ -122,6 +124,7 @@ void File::open(const std::string& name, OpenMode mode) {
         if (mode == OpenMode::read_write_create && (err == EACCES || err == EROFS) && ::access(path.c_str(), F_OK) == 0) {
             fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
             if (fd < 0) raise_errno(err, op, path);
+            read_only = true;
         } else {
             raise_errno(err, op, path);
         }
@@ -134,7 +137,19 @@ void File::open(const std::string& name, OpenMode mode) {
     }
     fd_ = fd;
     name_ = path;
+    read_only_ = read_only;
     open_files().insert(this);
+}
+
+void File::ensure_writable() {
+    if (!read_only_) return;
+    int fd = -1;
+    if (int err = faults::injected(faults::Op::open)) errno = err;
+    else fd = ::open(name_.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) raise_errno(errno, FileOp::write, name_);
+    ::dup3(fd, fd_, O_CLOEXEC);
+    ::close(fd);
+    read_only_ = false;
 }
 
 void File::close() {
@@ -166,6 +181,7 @@ std::size_t File::read_at(std::uint64_t offset, void* buf, std::size_t n) const 
 }
 
 void File::write_at(std::uint64_t offset, const void* buf, std::size_t n) {
+    ensure_writable();
     if (int err = faults::injected(faults::Op::write)) raise_errno(err, FileOp::write, name_);
     std::size_t done = 0;
     while (done < n) {
@@ -181,6 +197,7 @@ void File::write_at(std::uint64_t offset, const void* buf, std::size_t n) {
 }
 
 void File::append(std::string_view bytes) {
+    ensure_writable();
     if (int err = faults::injected(faults::Op::write)) raise_errno(err, FileOp::write, name_);
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -201,6 +218,7 @@ void File::sync() {
 }
 
 void File::truncate(std::uint64_t length) {
+    ensure_writable();
     if (int err = faults::injected(faults::Op::write)) raise_errno(err, FileOp::write, name_);
     if (::ftruncate(fd_, static_cast<off_t>(length)) != 0) raise_errno(errno, FileOp::write, name_);
     faults::changed();

@@ -49,8 +49,14 @@ public:
     int fd() const { return fd_; }
 
 private:
+    // A file opened for reading and writing that could only be opened for reading (a
+    // write-protected file that a report still reads) is opened for writing again at
+    // its first write: refused, that is "Disk write protected.", and once the
+    // protection is gone the step tried again goes through.
+    void ensure_writable();
     int fd_ = -1;
     std::string name_;
+    bool read_only_ = false;
 };
 
 // Closes every File still open (the error handler and the hand-over call it).

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "platform/errors.h"
@@ -63,6 +64,23 @@ std::string system_date() {
     std::snprintf(buf, sizeof buf, "%02d-%02d-%04d", tm.tm_mon + 1, tm.tm_mday, tm.tm_year + 1900);
     return buf;
 }
+
+std::string take_environment(const char* name) {
+    const char* v = std::getenv(name);
+    std::string value = v ? v : "";
+    ::unsetenv(name);
+    return value;
+}
+
+bool read_private_file(const std::string& path, std::string& content) {
+    if (::access(path.c_str(), R_OK) != 0) return false;
+    content = read_whole_file(path);
+    return true;
+}
+
+void remove_private_file(const std::string& path) { ::unlink(path.c_str()); }
+
+std::string errno_text(int err) { return std::strerror(err); }
 
 std::string write_private_temp_file(const std::string& prefix, const std::string& content) {
     const char* tmp = std::getenv("TMPDIR");

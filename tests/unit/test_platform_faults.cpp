@@ -87,3 +87,31 @@ TEST_F(Faults, TheProcessDiesAfterTheKthChange) {
     unsetenv("FAULTS_TEST_DIR");
     std::filesystem::remove_all(dir);
 }
+
+TEST_F(Faults, AWriteProtectedFileIsReadAndItsWriteTriedAgainOnceTheProtectionIsGone) {
+    std::string dir = scratch();
+    EXPECT_EXIT(
+        {
+            // The read-write open is refused, so the file is read only; the first write
+            // is refused too (the disk is still protected), the second goes through.
+            setenv("SUITE_FAULTS", "open:2:EACCES,open:3:EROFS", 1);
+            {
+                File seed(dir + "/BUDGET", OpenMode::write_truncate);  // open 1
+                seed.append("abc");
+            }
+            File f(dir + "/BUDGET", OpenMode::read_write_create);
+            char buf[3];
+            int ok = f.read_at(0, buf, 3) == 3 && std::string(buf, 3) == "abc";
+            try {
+                f.write_at(0, "X", 1);
+            } catch (const SuiteError& e) {
+                ok += e.code() == 70;
+            }
+            f.write_at(0, "X", 1);
+            f.read_at(0, buf, 3);
+            ok += std::string(buf, 3) == "Xbc";
+            std::exit(ok == 3 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    std::filesystem::remove_all(dir);
+}

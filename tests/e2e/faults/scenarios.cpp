@@ -129,6 +129,76 @@ Scenario chkbook_returned() {
     return s;
 }
 
+// ---- CHKBOOK: voided checks change lines in place; manual entry and the cash register
+// append whole records.
+
+Scenario chkbook_base(const std::string& label, const std::string& option_word) {
+    Scenario s;
+    s.label = label;
+    s.executable = s.log_name = "CHKBOOK";
+    s.options = [option_word](const e2e::Sandbox& box) {
+        e2e::RunOptions o;
+        o.context_json = chk::context(box, option_word);
+        return o;
+    };
+    s.answer_again = "{Enter}";
+    return s;
+}
+
+Scenario chkbook_voided() {
+    Scenario s = chkbook_base("CHKBOOK VOID", "VOID");
+    s.setup = [](const e2e::Sandbox& box) {
+        const std::string blank8(8, ' ');
+        chk::write_district(box);
+        chk::install_wagemnu(box);
+        box.write("OUTSTAND.PAY", chk::outstanding_file({{.payee = "HOLT, EDWARD", .amount = 50, .number = 2001},
+                                                         {.payee = "REED, GLORIA", .amount = 70, .number = 900}}));
+        box.write("JUL.PAY", chk::month_file({{.payee = 1, .amount = 100, .number = 2001, .status = "3"},
+                                              {.payee = 2, .amount = 25, .number = 0, .status = "1", .written = blank8},
+                                              {.payee = 3, .amount = 60, .number = 2002}}));
+        box.write("AUG.PAY", chk::month_file({{.kind = "D", .payee = 2, .amount = 15.5, .number = 0, .status = "1",
+                                               .written = blank8},
+                                              {.payee = 1, .amount = 70, .number = 2003}}));
+    };
+    s.keys = jobs::check_numbers({"2001", "0", "2002"}) + "{Enter}";
+    s.files = {{"OUTSTAND.PAY", datafiles::OutstandingLine::length, Rule::record_by_record},
+               {"JUL.PAY", datafiles::CheckLine::length, Rule::record_by_record},
+               {"AUG.PAY", datafiles::CheckLine::length, Rule::record_by_record},
+               {chk::report_file, 1, Rule::report}};
+    s.rerun_completes = true;
+    return s;
+}
+
+Scenario chkbook_manual_entry() {
+    Scenario s = chkbook_base("CHKBOOK ENTER", "ENTER");
+    s.setup = [](const e2e::Sandbox& box) {
+        chk::write_district(box, "Y", "Y");
+        chk::install_wagemnu(box);
+        box.write("BUDGET", jobs::budget_file({{110, 11, 1000, 120, "E"}, {240, 21, 3100, 210, "H"}}));
+        box.write("OCT.PAY", chk::month_file({{.payee = 1, .amount = 10, .number = 3001}}));
+    };
+    // Into October: one check, its fields typed, no change, no other check.
+    s.keys = "Yoct{Enter}10-15-90{Enter}S{Enter}2{Enter}1234.5{Enter}{Enter}110{Enter}11{Enter}1000{Enter}120{Enter}"
+             "zzz{Enter}qq{Enter}{Enter}N";
+    s.files = {{"OCT.PAY", datafiles::CheckLine::length, Rule::appended}, {"BUDGET", 1, Rule::whole}};
+    s.answer_again.clear();
+    return s;
+}
+
+Scenario chkbook_cash() {
+    Scenario s = chkbook_base("CHKBOOK CASH", "CASH");
+    s.setup = [](const e2e::Sandbox& box) {
+        chk::write_district(box);
+        chk::install_wagemnu(box);
+        box.write("CASH.PAY", jobs::cash_file({{"04-01-91", "I", 100, "COUNTY OFFICE", "OPENING"}}));
+    };
+    // Enter: one transaction of today, no change; no other; quit.
+    s.keys = "EY{Enter}I{Enter}500{Enter}GENERAL FUND{Enter}TRANSFER{Enter}{Enter}NQ";
+    s.files = {{"CASH.PAY", datafiles::CashTransaction::length, Rule::appended}};
+    s.answer_again.clear();
+    return s;
+}
+
 // ---- the report programs: nothing changes but the report.
 
 const std::vector<std::string> payroll_files = {"SCHOOL.DAT",   "EMPLOYEE.DAT", "EMPLOYEE.ACT",
@@ -198,13 +268,14 @@ std::vector<Scenario> sorters() {
 }
 
 std::vector<Scenario> scenarios() {
-    std::vector<Scenario> all = {rollup(), chkbook_returned(), taxsum(), stubprt(false), stubprt(true)};
+    std::vector<Scenario> all = {rollup(),       chkbook_returned(),     chkbook_voided(), chkbook_manual_entry(),
+                                 chkbook_cash(), taxsum(),               stubprt(false),   stubprt(true)};
     for (const Scenario& s : sorters()) all.push_back(s);
     return all;
 }
 
 std::vector<Scenario> changing_scenarios() {
-    std::vector<Scenario> all = {rollup(), chkbook_returned()};
+    std::vector<Scenario> all = {rollup(), chkbook_returned(), chkbook_voided(), chkbook_manual_entry(), chkbook_cash()};
     for (const Scenario& s : sorters()) all.push_back(s);
     return all;
 }

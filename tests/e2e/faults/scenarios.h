@@ -9,6 +9,9 @@ namespace walk {
 
 Scenario rollup();
 Scenario chkbook_returned();
+Scenario chkbook_voided();
+Scenario chkbook_manual_entry();
+Scenario chkbook_cash();
 std::vector<Scenario> sorters();
 Scenario taxsum();
 Scenario stubprt(bool printer);

@@ -1,11 +1,40 @@
 // Every file operation of a short run of each program, failed in turn (see walk.h).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 
 #include "tests/e2e/faults/scenarios.h"
 
 namespace {
+
+// The walk compares every faulty run with the run without a fault: that run must do its
+// job, or the walk would prove nothing.
+TEST(FaultWalkScenarios, EachRunWithoutAFaultDoesItsJobAndHandsOver) {
+    std::vector<std::string> changing;
+    for (const walk::Scenario& s : walk::changing_scenarios()) changing.push_back(s.label);
+    for (const walk::Scenario& s : walk::scenarios()) {
+        SCOPED_TRACE(s.label);
+        e2e::Sandbox box, logs;
+        s.setup(box);
+        auto before = walk::snapshot(box, s.files);
+        auto r = walk::run_with(s, box, logs, s.keys, "");
+        EXPECT_NE(r.find("exec"), nullptr) << r.err;
+        EXPECT_FALSE(box.exists("ERROR.LOG"));
+        auto after = walk::snapshot(box, s.files);
+        bool is_changing = std::find(changing.begin(), changing.end(), s.label) != changing.end();
+        for (const walk::DataFile& f : s.files) {
+            if (f.rule == walk::Rule::report) {
+                EXPECT_NE(after[f.name], "<missing>") << f.name << " was not written";
+            } else if (!is_changing) {
+                EXPECT_EQ(after[f.name], before[f.name]) << f.name;
+            }
+        }
+        if (is_changing) {
+            EXPECT_NE(after, before) << "no data file changed";
+        }
+    }
+}
 
 struct Case {
     walk::Scenario scenario;

@@ -265,6 +265,37 @@ TEST(TaxSumDeductions, StateWagesKeepTheFederalAndFicaExclusionsAndCategoriesCan
     EXPECT_EQ(city[23], "    GRAND TOTALS          WAGES          509.00");
 }
 
+TEST(TaxSumDeductions, TwoCategoriesOnOneAccountTakeItsPayOnceAndAMissingYearToDateAddsNothing) {
+    // ONE: FICA and MEDICARE on the same account, pay 1,009 in September taken once, less
+    // the annuity withheld before FICA (20 + 9). TWO: no DEDUCT.YTD records at all: the
+    // pay still counts, the amounts and the annuity's exclusion do not.
+    taxfix::District d;
+    d.categories = {{"FICA", 3, "0"}, {"MEDICARE", 3, "0"}, {"ANNUITY", 0, "1"}};
+    d.employees = {
+        {"ONE, ANN", "111-11-1111", "P", {{1, "E", 1000, {{1, 62, 62}, {2, 14.5, 14.5}, {3, 20, 0}}}}},
+        {"TWO, BOB", "222-22-2222", "P", {{1, "E", 2000, {{1, 124, 124}, {3, 40, 0}}, false}}},
+    };
+    Sandbox box;
+    d.write(box);
+    RunOptions o;
+    o.context_json = taxfix::context(box, 1);
+    box.run(program("TAX-SUM"), "3YM9{Enter}P{Enter}Z", o);
+    expect_lines(box.read("REPORT.TXT"), {
+        "<INIT>" + district + blanks(24) + "FICA                ",
+        "",
+        september_page_1,
+        "",
+        monthly_columns,
+        monthly_dashes,
+        "ONE, ANN                  111-11-1111     980.00      94.50      94.50",
+        "TWO, BOB                  222-22-2222   2,009.00       0.00       0.00",
+        monthly_total_dashes,
+        "  TOTALS                                2,989.00      94.50      94.50",
+        "    COMBINED EMPLOYEE AND EMPLOYER                         189.00",
+        FF,
+    });
+}
+
 TEST(TaxSumDeductions, QuarterlyFicaCombinedIsWide) {
     TaxSumRun run("3CQ3P{Enter}Z");
     const std::string quarter_rows[] = {
@@ -377,7 +408,7 @@ TEST(TaxSumDeductions, MonthNumbersOutsideOneToTwelveAreAskedAgain) {
 TEST(TaxSumDeductions, SemiAnnualIsWideWithSixMonthColumns) {
     TaxSumRun run("3CS2P{Enter}Z");
     auto lines = split_lines(run.file());
-    ASSERT_GE(lines.size(), 6u);
+    ASSERT_GE(lines.size(), 25u);
     EXPECT_EQ(lines[0], "<INIT><WIDE>" + district + blanks(24) + "FICA                ");
     EXPECT_EQ(lines[2], "SECOND SEMI-ANNUAL PERIOD         PRINT DATE: 04-02-1991" + blanks(13) + "PAGE 1 ");
     EXPECT_EQ(lines[4], "EMPLOYEE NAME AND SSN               " "    JUL    " "    AUG    " "    SEP    "
@@ -655,7 +686,7 @@ TEST(TaxSumFrame, ALongSchoolNamePushesTheTitleToTheNextLine) {
     o.context_json = taxfix::context(box, 2, "WASHINGTON SENIOR HIGH SCHOOL");
     box.run(program("TAX-SUM"), "3SM9{Enter}P{Enter}Z", o);
     auto lines = split_lines(box.read("REPORT.TXT"));
-    ASSERT_GE(lines.size(), 16u);
+    ASSERT_GE(lines.size(), 17u);
     EXPECT_EQ(lines[13], FF + district + "   WASHINGTON SENIOR HIGH SCHOOL");
     EXPECT_EQ(lines[14], blanks(54) + "FICA                ");
     EXPECT_EQ(lines[15], "");
@@ -711,7 +742,7 @@ TEST(TaxSumFrame, WithOneSchoolFicaIsCombinedAndFederalStillRunsItsOneSection) {
     EXPECT_EQ(r.status, 0) << r.err;
     for (const Frame& f : r.frames) EXPECT_NE(f.row_text(2), " SOCIAL SECURITY REPORT");
     auto fica = split_lines(box.read("REPORT.TXT"));
-    ASSERT_GE(fica.size(), 14u);
+    ASSERT_GE(fica.size(), 15u);
     EXPECT_EQ(fica[0], "<INIT>" + district + blanks(24) + "FICA                ");
     // Every account counts, EVANS's school "M" included: 7 employees.
     EXPECT_EQ(fica[13], monthly_total_dashes);
