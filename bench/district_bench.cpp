@@ -7,7 +7,8 @@
 //   district_bench --generate DIR      writes the district into DIR and stops
 //
 // --keep copies each job's directory after its first run into DIR/<program>; --only
-// runs the jobs whose title holds WORD.
+// runs the jobs whose title holds WORD; --smoke runs each job and its floor once and
+// fails only when a job fails (the test "bench_district_smoke" of `make test`).
 //
 // Each job runs in a fresh copy of the files it reads. Its floor is a process of the same
 // kind (this program started again) that reads every file the job reads once and writes
@@ -305,7 +306,7 @@ int main(int argc, char** argv) {
     }
     int runs = 5;
     std::string keep, only;
-    bool skip_latency = false, skip_batch = false;
+    bool skip_latency = false, skip_batch = false, smoke = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--runs" && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
@@ -313,8 +314,10 @@ int main(int argc, char** argv) {
         else if (a == "--only" && i + 1 < argc) only = argv[++i];
         else if (a == "--no-latency") skip_latency = true;
         else if (a == "--no-batch") skip_batch = true;
+        else if (a == "--smoke") smoke = true, skip_latency = true, runs = 1;
         else {
-            std::fprintf(stderr, "usage: district_bench [--runs N] [--keep DIR] [--only WORD] [--no-latency] [--no-batch]\n");
+            std::fprintf(stderr,
+                         "usage: district_bench [--runs N] [--keep DIR] [--only WORD] [--no-latency] [--no-batch] [--smoke]\n");
             return 2;
         }
     }
@@ -428,7 +431,7 @@ int main(int argc, char** argv) {
             }
             double jm = median(job_ms), fm = median(floor_ms), ratio = jm / fm, mb = static_cast<double>(peak_kb) / 1024.0;
             bool met = ratio <= 2.0 && mb < 64.0;
-            all_met = all_met && met;
+            all_met = all_met && (met || smoke);
             std::printf("%-42s %9.1f %9.1f %6.2f %8.1f  %s%s\n", job.title.c_str(), jm, fm, ratio, mb,
                         output_note.c_str(), met ? "" : "  MISSES THE TARGET");
             std::fflush(stdout);

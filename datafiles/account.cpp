@@ -44,8 +44,7 @@ void append_part(std::string& out, std::int16_t value, std::size_t width) {
 
 }  // namespace
 
-std::string check_account_text(const AccountNumber& a, std::string_view operating_unit_flag,
-                               std::string_view project_reporter_flag) {
+std::string account_key_text(const AccountKey& a) {
     std::string t;
     t.reserve(32);
     append_part(t, a.fund, 3);
@@ -55,6 +54,12 @@ std::string check_account_text(const AccountNumber& a, std::string_view operatin
     append_part(t, a.function, 4);
     t += '-';
     append_part(t, a.object, 3);
+    return t;
+}
+
+std::string check_account_text(const AccountNumber& a, std::string_view operating_unit_flag,
+                               std::string_view project_reporter_flag) {
+    std::string t = account_key_text(a);
     if (operating_unit_flag == "Y") t += "-" + a.operating_unit;
     if (project_reporter_flag == "Y") t += "-" + a.project_reporter;
     return t;

@@ -108,6 +108,9 @@ struct BudgetKeyHash {
 std::string number_text(long value);
 // The last `width` characters of a text (the whole text when it is shorter).
 std::string last_chars(std::string_view text, std::size_t width);
+// The four parts as reports show them: each part's number_text cut to its last 3, 3, 4
+// and 3 characters, joined by "-" (" 11-100-2130-610").
+std::string account_key_text(const AccountKey& a);
 
 // The account text of a check line: fund, program, function and object, each the number
 // text cut to its last 3 characters (4 for the function), joined by "-"; then "-" and the

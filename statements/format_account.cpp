@@ -8,10 +8,7 @@ const std::array<std::string_view, 12> month_names{"JANUARY", "FEBRUARY", "MARCH
                                                    "JULY",    "AUGUST",   "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
 
 std::string format_account(const datafiles::AccountKey& account) {
-    using datafiles::last_chars;
-    using datafiles::number_text;
-    return last_chars(number_text(account.fund), 3) + "-" + last_chars(number_text(account.program), 3) + "-" +
-           last_chars(number_text(account.function), 4) + "-" + last_chars(number_text(account.object), 3);
+    return datafiles::account_key_text(account);
 }
 
 std::string period_month_name(std::string_view period_date) {

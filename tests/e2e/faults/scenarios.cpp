@@ -1,9 +1,12 @@
 #include "tests/e2e/faults/scenarios.h"
 
+#include <sys/stat.h>
+
 #include <cstdint>
 
 #include "datafiles/checks.h"
 #include "datafiles/deductions.h"
+#include "datafiles/users.h"
 #include "sorting/ledger_files.h"
 #include "tests/e2e/checkbook/fixtures.h"
 #include "tests/e2e/checkbook_jobs/jobs_fixtures.h"
@@ -199,6 +202,42 @@ Scenario chkbook_cash() {
     return s;
 }
 
+// ---- GATEKPR: reads its settings and USERS.DAT, changes no file.
+
+Scenario gatekpr() {
+    Scenario s;
+    s.label = "GATEKPR";
+    s.executable = s.log_name = "GATEKPR";
+    s.setup = [](const e2e::Sandbox& box) {
+        box.mkdir("prog");
+        box.mkdir("station");
+        datafiles::Record r(datafiles::UserRecord::length);
+        r.set(datafiles::UserRecord::user_name, "CLERK");
+        auto key = datafiles::scramble_key(datafiles::default_signon_texts());
+        datafiles::UserRecord::password.write_to(r, datafiles::encode_password("Secret", key));
+        for (int a = 1; a <= 5; ++a) r.set(datafiles::UserRecord::access_codes.at(a), std::int16_t{750});
+        r.set(datafiles::UserRecord::printer_number, std::int16_t{1});
+        // The data directory is the sandbox itself, so that ERROR.LOG is found there
+        // before and after the sign-on changes to it.
+        r.set(datafiles::UserRecord::data_directory, box.path() + "/");
+        for (int i = 1; i <= 6; ++i) r.set(datafiles::UserRecord::colors.at(i), std::int16_t{7});
+        box.write("prog/USERS.DAT", r.bytes());
+        box.write("prog/MAINMNU", "#!/bin/sh\nexit 0\n");
+        ::chmod(box.file("prog/MAINMNU").c_str(), 0755);
+        box.write("station/CONFIG.DAT", "\r\nN\r\n");
+        box.write("station/PRINTER1.CFG", "Laser\r\n/dev/null\r\n[INIT]\r\n[ON]\r\n[OFF]\r\nN\r\n66,7\r\n-1\r\n");
+    };
+    s.options = [](const e2e::Sandbox& box) {
+        e2e::RunOptions o;
+        o.args = {box.file("prog") + "/", box.file("station") + "/"};
+        return o;
+    };
+    s.keys = "Secret{Enter}";
+    s.files = {{"prog/USERS.DAT", 1, Rule::whole}, {"station/CONFIG.DAT", 1, Rule::whole},
+               {"station/PRINTER1.CFG", 1, Rule::whole}};
+    return s;
+}
+
 // ---- the report programs: nothing changes but the report.
 
 const std::vector<std::string> payroll_files = {"SCHOOL.DAT",   "EMPLOYEE.DAT", "EMPLOYEE.ACT",
@@ -269,7 +308,8 @@ std::vector<Scenario> sorters() {
 
 std::vector<Scenario> scenarios() {
     std::vector<Scenario> all = {rollup(),       chkbook_returned(),     chkbook_voided(), chkbook_manual_entry(),
-                                 chkbook_cash(), taxsum(),               stubprt(false),   stubprt(true)};
+                                 chkbook_cash(), taxsum(),               stubprt(false),   stubprt(true),
+                                 gatekpr()};
     for (const Scenario& s : sorters()) all.push_back(s);
     return all;
 }

@@ -14,6 +14,7 @@ Scenario chkbook_manual_entry();
 Scenario chkbook_cash();
 std::vector<Scenario> sorters();
 Scenario taxsum();
+Scenario gatekpr();
 Scenario stubprt(bool printer);
 // Every scenario, in a fixed order.
 std::vector<Scenario> scenarios();

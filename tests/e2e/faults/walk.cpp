@@ -112,7 +112,14 @@ std::vector<std::string> key_tokens(const std::string& keys) {
 
 std::map<std::string, std::string> snapshot(const e2e::Sandbox& box, const std::vector<DataFile>& files) {
     std::map<std::string, std::string> m;
-    for (const DataFile& f : files) m[f.name] = box.exists(f.name) ? box.read(f.name) : std::string("<missing>");
+    for (const DataFile& f : files) {
+        std::string bytes = box.exists(f.name) ? box.read(f.name) : std::string("<missing>");
+        // A file that names its own directory (USERS.DAT) is compared across sandboxes
+        // with the directory's name put aside.
+        for (std::size_t at; (at = bytes.find(box.path())) != std::string::npos;)
+            bytes.replace(at, box.path().size(), "<sandbox>");
+        m[f.name] = bytes;
+    }
     return m;
 }
 

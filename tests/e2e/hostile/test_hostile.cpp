@@ -172,11 +172,15 @@ bool may_make(const std::string& name) {
 // Checks the ending of a run on hostile data; `changes_allowed` names the files the
 // program may rewrite as its job.
 void expect_sound_ending(const e2e::RunResult& r, const e2e::Sandbox& box, const std::map<std::string, std::string>& before,
-                         const std::set<std::string>& changes_allowed) {
+                         const std::set<std::string>& changes_allowed, bool may_refuse) {
     EXPECT_LT(r.status, 128) << "killed by signal " << r.status - 128 << "\n" << r.err;
     EXPECT_EQ(r.err.find("timed out"), std::string::npos) << "the program hung";
     EXPECT_TRUE(r.status == 0 || r.status == 1 || r.status == 3) << "status " << r.status << "\n" << r.err;
-    if (r.status == 1 && r.find("exec") == nullptr) {
+    bool error_screen = !r.frames.empty() && r.last().text_at(10, 50, 18) == " AN UNRECOVERABLE ";
+    // GATEKPR refuses a sign-on (no users file, access denied) with status 1 and a
+    // message of its own on the screen.
+    bool refused = may_refuse && !error_screen && !r.frames.empty();
+    if (r.status == 1 && r.find("exec") == nullptr && !refused) {
         // A clear error: the log line and the error screen.
         static const std::regex form(R"(^\d\d-\d\d-\d{4} ERROR NUMBER \d+ ON LINE -?\d+ - \S+ - .*$)");
         auto lines = e2e::split_lines(box.exists("ERROR.LOG") ? box.read("ERROR.LOG") : "");
@@ -227,7 +231,7 @@ TEST_P(HostileData, RunsToItsEndOrStopsWithAClearError) {
     auto before = tree(box.path());
     auto programs_before = names(e2e::bin_dir());
     auto r = walk::run_with(s, box, logs, s.keys, "");
-    expect_sound_ending(r, box, before, rewritten_files(s));
+    expect_sound_ending(r, box, before, rewritten_files(s), s.executable == "GATEKPR");
     if (const char* path = std::getenv("SUITE_FAULT_FIGURES")) {
         std::string log = box.exists("ERROR.LOG") ? e2e::split_lines(box.read("ERROR.LOG")).front() : "";
         std::ofstream(path, std::ios::app) << s.label << ", " << spoils()[c.spoil].name << ": status " << r.status
