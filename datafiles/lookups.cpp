@@ -1,5 +1,7 @@
 #include "datafiles/lookups.h"
 
+#include <algorithm>
+
 #include "datafiles/budget.h"
 #include "datafiles/deductions.h"
 #include "datafiles/employee.h"
@@ -10,22 +12,36 @@ namespace datafiles {
 
 namespace {
 
-// A number text cut to its last `width` characters, or padded on the left with blanks.
-std::string key_part(int value, std::size_t width) {
-    std::string t = number_text(value);
-    if (t.size() >= width) return last_chars(t, width);
-    return std::string(width - t.size(), ' ') + t;
-}
-
 std::string padded(std::string text, std::size_t width) {
     text.resize(width, ' ');
     return text;
 }
 
+// The number text of `value` cut to its last `width` characters, or padded on the left
+// with blanks, appended to `out` without any text between: TAX-SUM and ROLLUP build a
+// key for every deduction they look up.
+void append_key_part(std::string& out, int value, std::size_t width) {
+    char buf[16];
+    std::size_t n = 0;
+    long v = value < 0 ? -static_cast<long>(value) : value;
+    do {
+        buf[n++] = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    buf[n++] = value < 0 ? '-' : ' ';
+    if (n < width) out.append(width - n, ' ');
+    for (std::size_t i = std::min(n, width); i > 0; --i) out += buf[i - 1];
+}
+
 }  // namespace
 
 std::string ytd_key(int employee, int slot, int category) {
-    return key_part(employee, 3) + key_part(slot, 2) + key_part(category, 2);
+    std::string key;
+    key.reserve(7);
+    append_key_part(key, employee, 3);
+    append_key_part(key, slot, 2);
+    append_key_part(key, category, 2);
+    return key;
 }
 
 std::string ytd_key_of(const Record& r) {

@@ -1,7 +1,7 @@
 // ROLLUP: the payroll posting of one month. Started by WAGEMNU, hands control back to it.
 //
 // Place numbers of the guarded steps (the error log names them):
-//   100s start-up (commit lock, the six files, budget index)
+//   100s start-up (commit lock, a stopped commit settled, the six files, budget index)
 //   300s posting of the employees (in memory)
 //   400s budget update and the commit of the four files
 #include "common/program.h"

@@ -39,6 +39,10 @@ bool start_up(Rollup& r) {
         tell_busy();
         return false;
     }
+    // A ROLLUP at another station may have been stopped after its commit point in the
+    // moment between this program's start and the lock: its files are settled before
+    // this posting reads them, or this commit would put the old contents back.
+    common::guarded(115, [&] { datafiles::settle_pending_commit(); });
     common::guarded(120, [&] {
         r.employees.open(std::string(datafiles::EmployeeRecord::file_name), datafiles::EmployeeRecord::length);
         r.categories.open(std::string(datafiles::CategoryRecord::file_name), datafiles::CategoryRecord::length);

@@ -1,0 +1,28 @@
+// The ytd key, written part by part, against its definition: the employee's, the slot's
+// and the category's number texts (a blank or a minus sign, then the digits), each cut
+// to its last 3, 2 and 2 characters or padded on the left with blanks to that width.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "datafiles/account.h"
+#include "datafiles/lookups.h"
+
+namespace {
+
+std::string part(int value, std::size_t width) {
+    std::string t = datafiles::number_text(value);
+    if (t.size() >= width) return datafiles::last_chars(t, width);
+    return std::string(width - t.size(), ' ') + t;
+}
+
+TEST(YtdKey, EveryPartValueAgreesWithItsDefinition) {
+    for (int v = -32768; v <= 32767; ++v) {
+        const int slot = v % 211, category = (v / 7) % 1013;
+        ASSERT_EQ(datafiles::ytd_key(v, slot, category), part(v, 3) + part(slot, 2) + part(category, 2)) << v;
+    }
+    EXPECT_EQ(datafiles::ytd_key(5, 1, 3), "  5 1 3");
+    EXPECT_EQ(datafiles::ytd_key(1005, 12, 103), "0051203");  // " 1005", " 12", " 103" cut
+}
+
+}  // namespace
