@@ -28,6 +28,7 @@ check: deps
 
 # The fuzz targets (clang, libFuzzer, ASan, UBSan), each for FUZZ_SECONDS on its corpus.
 fuzz: deps
+	@tests/fuzz/deps.sh
 	@test -f $(FUZZ)/CMakeCache.txt || CXX=clang++-14 cmake -S . -B $(FUZZ) $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSUITE_FUZZ=ON
 	cmake --build $(FUZZ) -j $(JOBS)
 	tests/fuzz/run.sh $(FUZZ) $(FUZZ_SECONDS)

@@ -15,7 +15,8 @@
 // every file the job writes once, of the size the job left, with the same flushing to the
 // disk; so both sides pay for starting a process, and the ratio is what the job's own
 // work adds to its I/O. Job and floor runs alternate; the table shows the medians. Peak
-// memory is the job's largest resident set (wait4), over all its runs.
+// memory is the job's largest resident set (wait4), over all its runs; "cpu ms" the
+// median of its user and system time, which other work on the machine stretches less.
 //
 // Exit status 1 when a job fails, misses a target (within twice its floor, under 64 MB),
 // or a key misses its target (answered in under 5 ms at the 99th percentile, under 64
@@ -182,6 +183,7 @@ std::vector<Job> jobs() {
 
 struct Measure {
     double ms = 0;
+    double cpu_ms = 0;  // user and system time
     long max_rss_kb = 0;
     int status = -1;
 };
@@ -220,6 +222,8 @@ Measure run_process(const fs::path& dir, const std::vector<std::string>& argv, c
     ::wait4(pid, &status, 0, &ru);
     m.ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
     m.max_rss_kb = ru.ru_maxrss;
+    m.cpu_ms = static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) * 1e3 +
+               static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e3;
     m.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return m;
 }
@@ -351,11 +355,12 @@ int main(int argc, char** argv) {
         std::printf("largest district: %zu files, %.1f MB, generated in %.0f ms; %d runs of each job and floor\n\n",
                     static_cast<std::size_t>(std::distance(fs::directory_iterator(district), fs::directory_iterator())),
                     static_cast<double>(district_bytes) / 1e6, generate_ms, runs);
-        std::printf("%-42s %9s %9s %6s %8s  %s\n", "job", "median ms", "floor ms", "ratio", "peak MB", "output");
+        std::printf("%-42s %9s %9s %6s %8s %7s  %s\n", "job", "median ms", "floor ms", "ratio", "peak MB", "cpu ms",
+                    "output");
 
         for (const Job& job : jobs()) {
             if (!only.empty() && job.title.find(only) == std::string::npos) continue;
-            std::vector<double> job_ms, floor_ms;
+            std::vector<double> job_ms, floor_ms, job_cpu;
             long peak_kb = 0;
             std::string failure, output_note;
             std::map<std::string, std::uintmax_t> sizes;
@@ -377,6 +382,7 @@ int main(int argc, char** argv) {
                     break;
                 }
                 job_ms.push_back(m.ms);
+                job_cpu.push_back(m.cpu_ms);
                 peak_kb = std::max(peak_kb, m.max_rss_kb);
                 // The outputs must be the same in every run.
                 Digest outputs;
@@ -432,8 +438,8 @@ int main(int argc, char** argv) {
             double jm = median(job_ms), fm = median(floor_ms), ratio = jm / fm, mb = static_cast<double>(peak_kb) / 1024.0;
             bool met = ratio <= 2.0 && mb < 64.0;
             all_met = all_met && (met || smoke);
-            std::printf("%-42s %9.1f %9.1f %6.2f %8.1f  %s%s\n", job.title.c_str(), jm, fm, ratio, mb,
-                        output_note.c_str(), met ? "" : "  MISSES THE TARGET");
+            std::printf("%-42s %9.1f %9.1f %6.2f %8.1f %7.1f  %s%s\n", job.title.c_str(), jm, fm, ratio, mb,
+                        median(job_cpu), output_note.c_str(), met ? "" : "  MISSES THE TARGET");
             std::fflush(stdout);
         }
         fs::remove_all(base);

@@ -10,7 +10,6 @@ shift 2 2>/dev/null || true
 here=$(cd "$(dirname "$0")" && pwd)
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(context keyscript terminal_keys record_files line_files users picture datatool_load)
-jobs=${FUZZ_JOBS:-1}
 status=0
 summary=()
 for t in "${targets[@]}"; do
