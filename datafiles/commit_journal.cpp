@@ -155,6 +155,9 @@ PendingCommit settle_pending_commit() {
 
 void commit_files(const std::vector<FileImage>& images) {
     settle_pending_commit();
+    // Renaming a new file over one the program may not write would get round the
+    // protection that writing it in place respects.
+    for (const FileImage& image : images) platform::require_writable(image.name);
     Journal j;
     j.files = pairs_of(images);
     try {

@@ -273,6 +273,12 @@ void sync_directory_of(const std::string& name) {
     ::close(fd);
 }
 
+void require_writable(const std::string& name) {
+    std::string path = resolve_name(name);
+    if (::faccessat(AT_FDCWD, path.c_str(), F_OK, AT_EACCESS) != 0) return;
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) raise_errno(errno, FileOp::write, path);
+}
+
 void copy_file_mode(const std::string& from, const std::string& to) {
     struct stat st;
     if (::stat(resolve_name(from).c_str(), &st) != 0) return;

@@ -71,6 +71,9 @@ void delete_file(const std::string& name);
 // Renames `from` over `to` in one step.
 void rename_file(const std::string& from, const std::string& to);
 void sync_directory_of(const std::string& name);
+// Raises what writing to `name` would raise when this program may not write it (a file
+// the installation made read-only is "Disk write protected."); nothing for a missing one.
+void require_writable(const std::string& name);
 // Gives `to` the permission bits of `from` (a file that replaces another keeps the
 // access the installation gave the old one); nothing when `from` does not exist.
 void copy_file_mode(const std::string& from, const std::string& to);

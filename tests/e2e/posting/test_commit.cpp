@@ -2,6 +2,9 @@
 // out of disk space at any write of the commit, or refused because another ROLLUP holds
 // the data directory, the files are either as before the posting or as after it.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "platform/files.h"
 #include "tests/e2e/posting/district.h"
@@ -154,4 +157,34 @@ TEST(Commit, ASecondROLLUPIsRefusedWhileOneHoldsTheDirectory) {
     District after = april_district();
     post_april(after);
     expect_files(box, after, "after the lock was free");
+}
+
+TEST(Commit, AFileThatMayNotBeWrittenIsDiskWriteProtectedAndKeepsItsContent) {
+    // The posting writes EMPLOYEE.ACT; an installation that made it read-only gets
+    // "Disk write protected." and its files as they were, as a write of the record
+    // would. The superuser may write any file, so the posting runs as another user.
+    District d = april_district();
+    e2e::Sandbox box;
+    d.write(box);
+    namespace fs = std::filesystem;
+    fs::permissions(box.path(), fs::perms::all);
+    for (const std::string& name : data_files)
+        fs::permissions(box.file(name), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                            fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
+    fs::permissions(box.file("EMPLOYEE.ACT"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    e2e::RunOptions o;
+    o.context_json = context();
+    std::string program = e2e::program("ROLLUP");
+    if (::geteuid() == 0) {
+        o.args = {"--reuid=65534", "--regid=65534", "--clear-groups", program};
+        program = "/usr/bin/setpriv";
+    }
+    auto r = box.run(program, rollup_keys_april, o);
+    const e2e::Frame* problem = nullptr;
+    for (const auto& f : r.frames)
+        if (f.program == "ROLLUP" && f.row_text(25).find("Disk write protected.") != std::string::npos) problem = &f;
+    ASSERT_NE(problem, nullptr) << r.log << r.err;
+    EXPECT_FALSE(handed_over(r));
+    expect_files(box, d, "with EMPLOYEE.ACT read-only");
+    EXPECT_EQ(directory_names(box), with(data_files, {"COMMIT.LCK"}));
 }
