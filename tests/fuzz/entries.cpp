@@ -14,7 +14,10 @@
 
 #include "common/context.h"
 #include "common/picture.h"
+#include "datafiles/budget.h"
+#include "datafiles/deductions.h"
 #include "datafiles/layout.h"
+#include "datafiles/lookups.h"
 #include "datafiles/record_file.h"
 #include "datafiles/users.h"
 #include "platform/errors.h"
@@ -181,6 +184,60 @@ void read_every_field(const datafiles::Layout& l, const datafiles::Record& r) {
     }
 }
 
+// The lookups that read the files of their kind: answers within the file, as a scan
+// from record 1 gives them.
+void lookups(const datafiles::Layout& l, const datafiles::RecordFile& f, const fs::path& dir) {
+    using namespace datafiles;
+    const int count = f.count();
+    if (l.kind == "ytd") {
+        for (int n = 1; n <= std::min(count, 40); ++n) {
+            Record r = f.read(n);
+            int reads = 0;
+            int found = find_ytd_record(f, r.get(YtdRecord::ytd_employee), r.get(YtdRecord::ytd_slot),
+                                        r.get(YtdRecord::ytd_category), &reads);
+            require(found >= 0 && found <= count, "a year-to-date record within the file");
+            require(reads <= 64, "a binary search reads few records");
+            (void)ytd_key_of(r);
+        }
+        (void)find_ytd_record(f, -32768, 32767, -1);
+    } else if (l.kind == "budget") {
+        BudgetIndex index(f);
+        for (int n = 1; n <= std::min(count, f.whole_records()); ++n) {
+            Record r = f.read(n);
+            AccountKey a{r.get(BudgetRecord::fund), r.get(BudgetRecord::program), r.get(BudgetRecord::function),
+                         r.get(BudgetRecord::object)};
+            int found = index.find(a, r.get(BudgetRecord::budget_school));
+            require(found >= 1 && found <= n, "the first budget record of a key");
+            require(index.account_exists(a), "an account of the file exists");
+        }
+    } else if (l.kind == "category" || l.kind == "employee") {
+        RecordFile none;
+        for (int type : {0, 1, 2, 3, 4, 5, 6, -1, 32767})
+            if (l.kind == "category") {
+                int found = first_category_of_type(f, type);
+                require(found >= 0 && found <= count, "a category within the file");
+            }
+        for (int n : {-1, 0, 1, 2, count, count + 1, 32767}) {
+            std::string name = l.kind == "employee" ? payee_name("S", n, f, f) : payee_name("D", n, f, f);
+            require(name.size() == (l.kind == "employee" ? 25u : 20u), "a payee name keeps its width");
+        }
+    } else if (l.kind == "funds") {
+        // The lookup reads the fund files of the current directory.
+        std::string here = platform::current_directory();
+        platform::change_directory(dir.string());
+        try {
+            for (const char* code : {"  1", "110", "", "999999"}) {
+                auto r = fund_name_lookup({"A", "B", ""}, code);
+                require(r.fund_name.size() == 20, "a fund name keeps its width");
+            }
+        } catch (...) {
+            platform::change_directory(here);
+            throw;
+        }
+        platform::change_directory(here);
+    }
+}
+
 void record_files(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return;
     auto layouts = datafiles::all_layouts();
@@ -207,6 +264,7 @@ void record_files(const std::uint8_t* data, std::size_t size) {
                 require(false, "the tool reads back what it wrote");
             }
         }
+        refused([&] { lookups(l, f, dir); });
         refused([&] { (void)f.read(0); });
         refused([&] { (void)f.read(-1); });
         // Writing a whole record back as it was read changes no byte of the file.

@@ -6,6 +6,7 @@
 
 #include "datafiles/checks.h"
 #include "datafiles/deductions.h"
+#include "datafiles/sort_control.h"
 #include "datafiles/users.h"
 #include "sorting/ledger_files.h"
 #include "tests/e2e/checkbook/fixtures.h"
@@ -300,6 +301,29 @@ Scenario stubprt(bool printer) {
     return s;
 }
 
+// ---- RNKSEL: writes the sort job into SORT.DAT and starts the sorter.
+
+Scenario rnksel() {
+    Scenario s;
+    s.label = "RNKSEL";
+    s.executable = s.log_name = "RNKSEL";
+    s.setup = [](const e2e::Sandbox& box) {
+        Record p(datafiles::PassInfoRecord::length);
+        p.set(datafiles::PassInfoRecord::ledger_stem, "ABC");
+        box.write(datafiles::passinfo_file_name("1"), p.bytes());
+        box.write("SORT.DAT", std::string(datafiles::SortControlRecord::length, 'x'));
+    };
+    s.options = [](const e2e::Sandbox&) {
+        e2e::RunOptions o;
+        o.context_json = sort_fixtures::suite_context({{"current_school_code", "\"1\""}});
+        return o;
+    };
+    s.keys = "E";  // the fund file: RANKER1 sorts FUNDS.1 and hands back to RNKSEL
+    s.files = {{"SORT.DAT", datafiles::SortControlRecord::length, Rule::whole},
+               {datafiles::passinfo_file_name("1"), datafiles::PassInfoRecord::length, Rule::whole}};
+    return s;
+}
+
 std::vector<Scenario> sorters() {
     std::vector<Scenario> all;
     for (const SortJob& j : sort_jobs()) all.push_back(sorter(j));
@@ -309,13 +333,14 @@ std::vector<Scenario> sorters() {
 std::vector<Scenario> scenarios() {
     std::vector<Scenario> all = {rollup(),       chkbook_returned(),     chkbook_voided(), chkbook_manual_entry(),
                                  chkbook_cash(), taxsum(),               stubprt(false),   stubprt(true),
-                                 gatekpr()};
+                                 gatekpr(),      rnksel()};
     for (const Scenario& s : sorters()) all.push_back(s);
     return all;
 }
 
 std::vector<Scenario> changing_scenarios() {
-    std::vector<Scenario> all = {rollup(), chkbook_returned(), chkbook_voided(), chkbook_manual_entry(), chkbook_cash()};
+    std::vector<Scenario> all = {rollup(),       chkbook_returned(), chkbook_voided(), chkbook_manual_entry(),
+                                 chkbook_cash(), rnksel()};
     for (const Scenario& s : sorters()) all.push_back(s);
     return all;
 }

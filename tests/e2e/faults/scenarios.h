@@ -15,6 +15,7 @@ Scenario chkbook_cash();
 std::vector<Scenario> sorters();
 Scenario taxsum();
 Scenario gatekpr();
+Scenario rnksel();
 Scenario stubprt(bool printer);
 // Every scenario, in a fixed order.
 std::vector<Scenario> scenarios();
