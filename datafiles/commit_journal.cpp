@@ -86,11 +86,17 @@ std::set<std::string> directories_of(const Journal& j) {
     return dirs;
 }
 
-// A journal that cannot be read (no end line, an unknown state) never reached its
-// commit point: a committed journal is flushed whole before it gets its name.
+// A journal that is not complete (no end line, an unknown state) never reached its
+// commit point: a committed journal is flushed whole before it gets its name. One that
+// cannot be read at all (an I/O error, no permission) is an error, and stays for a
+// start that can read it: taken for a torn one it would be deleted with its renames
+// half done.
 Journal read_journal() {
     Journal j;
-    std::string text = platform::read_whole_file(commit_journal_name);
+    platform::File f(commit_journal_name, platform::OpenMode::read_only);
+    std::string text(static_cast<std::size_t>(f.size()), '\0');
+    text.resize(f.read_at(0, text.data(), text.size()));
+    f.close();
     std::vector<std::string> lines;
     std::size_t pos = 0;
     while (pos < text.size()) {

@@ -188,3 +188,34 @@ TEST(Commit, AFileThatMayNotBeWrittenIsDiskWriteProtectedAndKeepsItsContent) {
     expect_files(box, d, "with EMPLOYEE.ACT read-only");
     EXPECT_EQ(directory_names(box), with(data_files, {"COMMIT.LCK"}));
 }
+
+TEST(Commit, AJournalThatCannotBeReadIsKeptUntilItCan) {
+    // A committed journal that a start cannot read (here: one this user may not read) is
+    // an error of that start; taken for a torn journal and deleted, it would leave the
+    // files renamed so far posted and the others not, with nothing to finish them.
+    District before = april_district(), after = april_district();
+    post_april(after);
+    e2e::Sandbox box;
+    before.write(box);
+    auto killed = run_rollup(box, rollup_keys_april, {{"SUITE_KILL_AFTER_WRITES", "9"}});  // after the first rename
+    ASSERT_EQ(killed.status, 128 + 9);
+    ASSERT_TRUE(box.exists("COMMIT.JNL"));
+    namespace fs = std::filesystem;
+    fs::permissions(box.path(), fs::perms::all);
+    fs::permissions(box.file("COMMIT.JNL"), fs::perms::none);
+    e2e::RunOptions o;
+    o.context_json = context();
+    std::string probe = e2e::test_program("posting_restart_probe");
+    if (::geteuid() == 0) {
+        o.args = {"--reuid=65534", "--regid=65534", "--clear-groups", probe};
+        probe = "/usr/bin/setpriv";
+    }
+    auto unreadable = box.run(probe, "", o);
+    EXPECT_NE(unreadable.status, 0) << unreadable.err;
+    ASSERT_TRUE(box.exists("COMMIT.JNL")) << "the journal was taken for a torn one";
+    fs::permissions(box.file("COMMIT.JNL"), fs::perms::owner_read | fs::perms::owner_write);
+    auto again = restart(box);
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_TRUE(has_files(box, after)) << "the stopped commit was not completed";
+    EXPECT_FALSE(box.exists("COMMIT.JNL"));
+}
