@@ -126,7 +126,12 @@ void set_element(Record& r, const FieldInfo& f, int offset, const json& v, const
         if (f.kind == FieldKind::real8) {
             r.set(datafiles::Real8Field{offset}, d);
         } else {
-            if (std::fabs(d) > FLT_MAX) throw ToolError(where + ": " + v.dump() + " does not fit a 4-byte real");
+            // The shortest text of the largest 4-byte reals ("3.4028235e+38") reads as a
+            // double a little above FLT_MAX that still rounds to it: what rounds to a
+            // finite 4-byte real fits, from half a step past FLT_MAX on it does not.
+            static const double float_limit = static_cast<double>(FLT_MAX) + std::ldexp(1.0, 103);
+            if (std::fabs(d) >= float_limit) throw ToolError(where + ": " + v.dump() + " does not fit a 4-byte real");
+            if (std::fabs(d) > FLT_MAX) d = std::copysign(static_cast<double>(FLT_MAX), d);
             r.set(datafiles::Real4Field{offset}, static_cast<float>(d));
         }
         return;

@@ -38,6 +38,18 @@ std::vector<std::string> with(std::vector<std::string> names, const std::vector<
 
 bool handed_over(const e2e::RunResult& r) { return r.find("exec") != nullptr; }
 
+// Runs `program` in the sandbox as a user who is not the superuser (who may read and
+// write any file), so that the access the installation gave a file counts.
+e2e::RunResult run_as_user(const e2e::Sandbox& box, std::string program, const std::string& keys) {
+    e2e::RunOptions o;
+    o.context_json = context();
+    if (::geteuid() == 0) {
+        o.args = {"--reuid=65534", "--regid=65534", "--clear-groups", program};
+        program = "/usr/bin/setpriv";
+    }
+    return box.run(program, keys, o);
+}
+
 }  // namespace
 
 TEST(Commit, KilledAfterAnyFileChangeTheFilesAreAsBeforeOrAsAfter) {
@@ -162,7 +174,7 @@ TEST(Commit, ASecondROLLUPIsRefusedWhileOneHoldsTheDirectory) {
 TEST(Commit, AFileThatMayNotBeWrittenIsDiskWriteProtectedAndKeepsItsContent) {
     // The posting writes EMPLOYEE.ACT; an installation that made it read-only gets
     // "Disk write protected." and its files as they were, as a write of the record
-    // would. The superuser may write any file, so the posting runs as another user.
+    // would.
     District d = april_district();
     e2e::Sandbox box;
     d.write(box);
@@ -172,14 +184,7 @@ TEST(Commit, AFileThatMayNotBeWrittenIsDiskWriteProtectedAndKeepsItsContent) {
         fs::permissions(box.file(name), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                                             fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
     fs::permissions(box.file("EMPLOYEE.ACT"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    e2e::RunOptions o;
-    o.context_json = context();
-    std::string program = e2e::program("ROLLUP");
-    if (::geteuid() == 0) {
-        o.args = {"--reuid=65534", "--regid=65534", "--clear-groups", program};
-        program = "/usr/bin/setpriv";
-    }
-    auto r = box.run(program, rollup_keys_april, o);
+    auto r = run_as_user(box, e2e::program("ROLLUP"), rollup_keys_april);
     const e2e::Frame* problem = nullptr;
     for (const auto& f : r.frames)
         if (f.program == "ROLLUP" && f.row_text(25).find("Disk write protected.") != std::string::npos) problem = &f;
@@ -203,14 +208,7 @@ TEST(Commit, AJournalThatCannotBeReadIsKeptUntilItCan) {
     namespace fs = std::filesystem;
     fs::permissions(box.path(), fs::perms::all);
     fs::permissions(box.file("COMMIT.JNL"), fs::perms::none);
-    e2e::RunOptions o;
-    o.context_json = context();
-    std::string probe = e2e::test_program("posting_restart_probe");
-    if (::geteuid() == 0) {
-        o.args = {"--reuid=65534", "--regid=65534", "--clear-groups", probe};
-        probe = "/usr/bin/setpriv";
-    }
-    auto unreadable = box.run(probe, "", o);
+    auto unreadable = run_as_user(box, e2e::test_program("posting_restart_probe"), "");
     EXPECT_NE(unreadable.status, 0) << unreadable.err;
     ASSERT_TRUE(box.exists("COMMIT.JNL")) << "the journal was taken for a torn one";
     fs::permissions(box.file("COMMIT.JNL"), fs::perms::owner_read | fs::perms::owner_write);
