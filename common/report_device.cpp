@@ -269,13 +269,17 @@ void ReportDevice::write(std::string_view text) {
         return;
     }
     emit(text);
+    // The column after the text: printed characters take one column each, a CR or LF
+    // goes back to column 1, other control bytes take none.
+    int col = column_;
     for (char ch : text) {
-        auto b = static_cast<unsigned char>(ch);
-        if (b == '\r' || b == '\n')
-            column_ = 1;
-        else
-            column_ += b >= 0x20 ? 1 : 0;
+        const auto b = static_cast<unsigned char>(ch);
+        if (b >= 0x20)
+            ++col;
+        else if (b == '\r' || b == '\n')
+            col = 1;
     }
+    column_ = col;
 }
 
 void ReportDevice::write_line(std::string_view text) {

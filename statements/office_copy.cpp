@@ -52,17 +52,16 @@ int school_column(const OfficeTotals& totals, const std::string& code) {
 }
 
 // Adds a deduction's employer amount to the expense list under its employer account.
-void add_employer_expense(OfficeTotals& totals, int deduction_number, const datafiles::Record& deduction,
-                          double employer_amount) {
-    std::vector<int>& known = totals.expense_entry_of_deduction;
-    const auto d = static_cast<std::size_t>(deduction_number);
-    if (d >= known.size()) known.resize(d + 1, -1);
-    if (known[d] >= 0) {
-        totals.expense_list.add_at(static_cast<std::size_t>(known[d]), employer_amount);
-    } else {
-        const std::string account = format_account(deduction.get(DeductionRecord::employer_account.key()));
-        known[d] = static_cast<int>(totals.expense_list.add(account, employer_amount));
-    }
+void add_employer_expense(OfficeTotals& totals, const datafiles::Record& deduction, double employer_amount) {
+    const datafiles::AccountKey account = deduction.get(DeductionRecord::employer_account.key());
+    auto part = [](std::int16_t v) { return static_cast<std::uint64_t>(static_cast<std::uint16_t>(v)); };
+    const std::uint64_t key =
+        part(account.fund) << 48 | part(account.program) << 32 | part(account.function) << 16 | part(account.object);
+    auto known = totals.expense_entry_of_employer_account.find(key);
+    if (known != totals.expense_entry_of_employer_account.end())
+        totals.expense_list.add_at(known->second, employer_amount);
+    else
+        totals.expense_entry_of_employer_account.emplace(key, totals.expense_list.add(format_account(account), employer_amount));
 }
 
 }  // namespace
@@ -98,7 +97,7 @@ void OfficeTotals::clear(int school_count, int category_count) {
     wages_by_school.assign(columns, 0.0);
     net_by_school.assign(columns, 0.0);
     expense_list.clear();
-    expense_entry_of_deduction.clear();
+    expense_entry_of_employer_account.clear();
     ded_total_by_school.assign(columns, 0.0);
     share_total_by_school.assign(columns, 0.0);
     expense_total = 0;
@@ -118,8 +117,10 @@ bool print_office_copy(Stubprt& p, const datafiles::Record& employee, int employ
     OfficeTotals& totals = p.office;
     common::ReportDevice& out = p.report;
 
-    // One buffer each for the records read, reused for every account and deduction.
+    // One buffer each for the records read and for a deduction line, reused for every
+    // account and deduction.
     datafiles::Record account, deduction;
+    std::string line;
 
     double total_wages = 0;
     for (int slot = 1; slot <= EmployeeRecord::slot_count; ++slot) {
@@ -175,17 +176,18 @@ bool print_office_copy(Stubprt& p, const datafiles::Record& employee, int employ
                 const bool known_category = c >= 1 && c <= p.category_count;
                 if (known_category && (employee_amount != 0 || employer_amount != 0)) {
                     const auto ci = static_cast<std::size_t>(c);
+                    line.assign(p.category_names[ci]);
+                    common::append_picture(line, "    ##,###.##    ##,###.##", {employee_amount, employer_amount});
                     guarded(560, [&] {
                         out.tab(4);
-                        out.write(p.category_names[ci]);
-                        out.write_line(common::format_picture("    ##,###.##    ##,###.##", {employee_amount, employer_amount}));
+                        out.write_line(line);
                     });
                     totals.ded_by_school[ci][static_cast<std::size_t>(column)] += employee_amount;
                     const std::string employer_school = deduction.get(DeductionRecord::employer_school);
                     for (int s = 1; s <= totals.schools; ++s)
                         if (ctx().school_table[static_cast<std::size_t>(s)].school_code == employer_school)
                             totals.share_by_school[ci][static_cast<std::size_t>(s)] += employer_amount;
-                    if (employer_amount != 0) add_employer_expense(totals, deduction_number, deduction, employer_amount);
+                    if (employer_amount != 0) add_employer_expense(totals, deduction, employer_amount);
                     deduction_subtotal += employee_amount;
                     share_subtotal += employer_amount;
                 }

@@ -80,6 +80,7 @@ void print_statement(Stubprt& p, const datafiles::Record& employee) {
     common::ReportDevice& out = p.report;
     int cursor = 1;  // the next category to consider for a deduction line
     int lines = 0;   // deduction lines written
+    std::string line;  // the deduction part of a form line, reused
     // Writes the next category with an amount, without a line end; false when none is left.
     auto next_deduction_line = [&]() -> bool {
         while (cursor <= p.category_count) {
@@ -90,12 +91,12 @@ void print_statement(Stubprt& p, const datafiles::Record& employee) {
         if (cursor > p.category_count) return false;
         const auto i = static_cast<std::size_t>(cursor);
         const std::string_view name = p.category_names[i];
+        line.assign(name.substr(0, 15));
+        line += ' ';
+        common::append_picture(line, "#####.## #####.## #####.## ", {f.current[i], f.current[i] + f.ytd[i], f.employer[i]});
         guarded(340, [&] {
             out.tab(28);
-            out.write(name.substr(0, 15));
-            out.write(" ");
-            out.write(common::format_picture("#####.## #####.## #####.## ",
-                                             {f.current[i], f.current[i] + f.ytd[i], f.employer[i]}));
+            out.write(line);
         });
         ++cursor;
         ++lines;

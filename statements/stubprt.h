@@ -4,6 +4,7 @@
 // it writes nothing but its reports, and every report goes to `printer_device`.
 #pragma once
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -64,11 +65,10 @@ struct OfficeTotals {
     std::vector<double> wages_by_school;
     std::vector<double> net_by_school;
     ExpenseList expense_list;
-    // The expense-list entry of each EMPLOYEE.DED record's employer account, by record
-    // number (-1 until the record is met): a record is reached from several pay
-    // accounts, and the files do not change while STUBPRT runs, so its account text is
-    // made and looked up once.
-    std::vector<int> expense_entry_of_deduction;
+    // The expense-list entry of each employer account met, by its four parts packed in
+    // one number: a district's deductions charge a few employer accounts many times,
+    // and one account's text is always the same, so each text is made and looked up once.
+    std::unordered_map<std::uint64_t, std::size_t> expense_entry_of_employer_account;
     std::vector<double> ded_total_by_school;
     std::vector<double> share_total_by_school;
     double expense_total = 0;
