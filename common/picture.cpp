@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 #include "datafiles/record_file.h"
@@ -106,10 +108,16 @@ bool scaled_in_integers(double absval, int decimals, unsigned __int128& q) {
 // The digits of q, least significant first, at least `decimals` + 1 of them.
 int reversed_digits(unsigned __int128 q, int decimals, char* buf) {
     int n = 0;
-    do {
+    while (q > std::numeric_limits<std::uint64_t>::max()) {
         buf[n++] = static_cast<char>('0' + static_cast<int>(q % 10));
         q /= 10;
-    } while (q != 0);
+    }
+    // The rest in 64 bits, whose division by 10 costs a fraction of the 128-bit one.
+    auto rest = static_cast<std::uint64_t>(q);
+    do {
+        buf[n++] = static_cast<char>('0' + static_cast<int>(rest % 10));
+        rest /= 10;
+    } while (rest != 0);
     while (n < decimals + 1) buf[n++] = '0';
     return n;
 }
