@@ -269,7 +269,11 @@ void ReportDevice::write(std::string_view text) {
         return;
     }
     emit(text);
-    for (char ch : text) {
+    // Most texts are printed characters only, a column each; from the first control
+    // byte on, a line end goes back to column 1 and the other control bytes take none.
+    auto control = std::find_if(text.begin(), text.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x20; });
+    column_ += static_cast<int>(control - text.begin());
+    for (char ch : std::string_view(control, text.end())) {
         auto b = static_cast<unsigned char>(ch);
         if (b == '\r' || b == '\n')
             column_ = 1;
