@@ -269,17 +269,17 @@ void ReportDevice::write(std::string_view text) {
         return;
     }
     emit(text);
-    // The column after the text: printed characters take one column each, a CR or LF
-    // goes back to column 1, other control bytes take none.
-    int col = column_;
-    for (char ch : text) {
-        const auto b = static_cast<unsigned char>(ch);
-        if (b >= 0x20)
-            ++col;
-        else if (b == '\r' || b == '\n')
-            col = 1;
+    // Most texts are printed characters only, a column each; from the first control
+    // byte on, a line end goes back to column 1 and the other control bytes take none.
+    auto control = std::find_if(text.begin(), text.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x20; });
+    column_ += static_cast<int>(control - text.begin());
+    for (char ch : std::string_view(control, text.end())) {
+        auto b = static_cast<unsigned char>(ch);
+        if (b == '\r' || b == '\n')
+            column_ = 1;
+        else
+            column_ += b >= 0x20 ? 1 : 0;
     }
-    column_ = col;
 }
 
 void ReportDevice::write_line(std::string_view text) {
