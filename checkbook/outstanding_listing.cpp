@@ -83,8 +83,11 @@ Selection ask_month(const Checkbook& book) {
 
 // The lines found: the details wait in the work file, only the sort order is held in
 // memory (key = check number, index = record number in the work file; both from 1).
+// The search keeps the details it finds and writes them to the work file in one piece
+// when it ends (thousands of writes of one line each cost more than the whole search).
 struct FoundLines {
     RecordFile work;
+    std::vector<Record> found_details;  // not yet in the work file
     std::vector<double> key{0.0};
     std::vector<int> index{0};
     int count() const { return static_cast<int>(key.size()) - 1; }
@@ -143,6 +146,8 @@ private:
         } else {
             scan(datafiles::month_check_file_name(sel_.month), CheckLine::length, false);
         }
+        common::guarded(place::outstanding_work_file, [&] { found_.work.write_run(1, found_.found_details); });
+        found_.found_details.clear();
     }
 
     void scan(const std::string& name, int length, bool carried_over) {
@@ -174,7 +179,7 @@ private:
                 check_number = line.get(CheckLine::check_number);
             }
             const int n = found_.count() + 1;
-            common::guarded(place::outstanding_work_file, [&] { found_.work.write(n, entry); });
+            found_.found_details.push_back(std::move(entry));
             found_.key.push_back(check_number);
             found_.index.push_back(n);
             std::string key;

@@ -3,6 +3,7 @@
 // each check, void marks and the total of voided checks; the same pass fills the
 // account and category tables of the totals that follow.
 #include <string>
+#include <unordered_map>
 
 #include "checkbook/jobs.h"
 #include "checkbook/places.h"
@@ -118,8 +119,9 @@ private:
     void read_lines() {
         common::current_place() = place::register_lines;
         const int records = file_.count();
+        Record line;
         for (int e = 1; e <= records; ++e) {
-            const Record line = file_.read(e);
+            file_.read_into(e, line);
             const double number = line.get(CheckLine::check_number);
             const std::string status = line.get(CheckLine::check_status);
             const double amount = line.get(CheckLine::amount);
@@ -143,8 +145,10 @@ private:
                 dev_.count_detail_line();
             else
                 dev_.line += 1;
-            const std::string payee = book_.payee_name(line);
-            const std::string account = book_.account_text(line);
+            Known& payee_known = payee_name(line);
+            Known& account_known = account_text(line);
+            const std::string& payee = payee_known.text;
+            const std::string& account = account_known.text;
             if (lines_written()) {
                 dev_.write_at(1, account);
                 dev_.write_at(28, status == datafiles::check_status::unwritten
@@ -158,9 +162,10 @@ private:
                 previous_status_ = status;
             }
             if (status != datafiles::check_status::void_check) {
-                tables_.accounts.add(account, amount);
-                tables_.categories.add(
-                    line.get(CheckLine::payee_kind) == datafiles::payee_kind::salary ? salary_category : payee, amount);
+                add_to_table(tables_.accounts, account_known.entry, account, amount);
+                add_to_table(tables_.categories, payee_known.entry,
+                             line.get(CheckLine::payee_kind) == datafiles::payee_kind::salary ? salary_category : payee,
+                             amount);
             } else {
                 voided_total_ += amount;
             }
@@ -169,6 +174,36 @@ private:
                 return;
             }
         }
+    }
+
+    // A month names a few hundred accounts and payees over thousands of lines: each
+    // text is made once, at its first line (the files do not change during the
+    // report), and its totals entry is searched for once, at its first amount.
+    struct Known {
+        std::string text;
+        std::size_t entry = TotalsTable::none;  // in the accounts table or the categories table
+    };
+    static void add_to_table(TotalsTable& table, std::size_t& entry, const std::string& key, double amount) {
+        if (entry == TotalsTable::none)
+            entry = table.add(key, amount);
+        else
+            table.add_to(entry, amount);
+    }
+    Known& account_text(const Record& line) {
+        // The account number's bytes as stored: equal bytes give the same text.
+        constexpr datafiles::Opaque account_bytes{CheckLine::account.offset, datafiles::AccountField::width};
+        auto [it, fresh] = account_texts_.try_emplace(line.get(account_bytes));
+        if (fresh) it->second.text = book_.account_text(line);
+        return it->second;
+    }
+    // The payee's category entry: the salary category for a salary line, else the name.
+    Known& payee_name(const Record& line) {
+        // The name depends on the payee number and on whether the kind is salary.
+        const int key = line.get(CheckLine::payee_number) * 2 +
+                        (line.get(CheckLine::payee_kind) == datafiles::payee_kind::salary ? 1 : 0);
+        auto [it, fresh] = payee_names_.try_emplace(key);
+        if (fresh) it->second.text = book_.payee_name(line);
+        return it->second;
     }
 
     void closing_lines() {
@@ -192,6 +227,8 @@ private:
     RegisterTables tables_;
     double current_check_ = 0, check_total_ = 0, voided_total_ = 0;
     std::string previous_status_;
+    std::unordered_map<std::string, Known> account_texts_;  // by the account's bytes
+    std::unordered_map<int, Known> payee_names_;
 };
 
 }  // namespace

@@ -4,12 +4,13 @@
 
 namespace checkbook {
 
-void TotalsTable::add(const std::string& key, double amount) {
+std::size_t TotalsTable::add(const std::string& key, double amount) {
     auto [it, fresh] = index_.try_emplace(key, entries_.size());
     if (fresh)
         entries_.push_back({key, amount});
     else
         entries_[it->second].sum += amount;
+    return it->second;
 }
 
 void TotalsTable::order() {

@@ -21,7 +21,12 @@ struct TotalsEntry {
 // receives its amounts are exactly those of a search from the first entry on.
 class TotalsTable {
 public:
-    void add(const std::string& key, double amount);
+    static constexpr std::size_t none = static_cast<std::size_t>(-1);
+    // Adds to the entry of `key` (appended when new); returns that entry's number.
+    std::size_t add(const std::string& key, double amount);
+    // Adds to an entry `add` returned (before `order`): a caller that knows the entry of
+    // its key saves the search.
+    void add_to(std::size_t entry, double amount) { entries_[entry].sum += amount; }
     const std::vector<TotalsEntry>& entries() const { return entries_; }
     std::size_t size() const { return entries_.size(); }
     // Ascending order of the keys, character by character by character code. The

@@ -1,9 +1,12 @@
 #include "common/picture.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 #include "datafiles/record_file.h"
@@ -81,12 +84,18 @@ struct Rounded {
 // numbers below 2^60 everything fits in 128 bits; false where it does not.
 bool scaled_in_integers(double absval, int decimals, unsigned __int128& q) {
     if (decimals < 0 || decimals > 18) return false;
+    static constexpr auto powers_of_ten = [] {
+        std::array<std::uint64_t, 19> p{};
+        p[0] = 1;
+        for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
+        return p;
+    }();
     int exp2 = 0;
     double frac = std::frexp(absval, &exp2);
-    const auto m = static_cast<std::uint64_t>(std::ldexp(frac, 53));
+    constexpr double two_to_53 = 9007199254740992.0;  // frac x 2^53 is exact: frac is below 1
+    const auto m = static_cast<std::uint64_t>(frac * two_to_53);
     const int e = exp2 - 53;
-    unsigned __int128 scale = 1;
-    for (int i = 0; i < decimals; ++i) scale *= 10;
+    const unsigned __int128 scale = powers_of_ten[static_cast<std::size_t>(decimals)];
     q = 0;
     if (e >= 0) {
         if (e > 60) return false;
@@ -106,10 +115,16 @@ bool scaled_in_integers(double absval, int decimals, unsigned __int128& q) {
 // The digits of q, least significant first, at least `decimals` + 1 of them.
 int reversed_digits(unsigned __int128 q, int decimals, char* buf) {
     int n = 0;
-    do {
+    while (q > std::numeric_limits<std::uint64_t>::max()) {
         buf[n++] = static_cast<char>('0' + static_cast<int>(q % 10));
         q /= 10;
-    } while (q != 0);
+    }
+    // The rest in 64 bits, whose division by 10 costs a fraction of the 128-bit one.
+    auto rest = static_cast<std::uint64_t>(q);
+    do {
+        buf[n++] = static_cast<char>('0' + static_cast<int>(rest % 10));
+        rest /= 10;
+    } while (rest != 0);
     while (n < decimals + 1) buf[n++] = '0';
     return n;
 }
@@ -187,15 +202,16 @@ bool append_field(std::string& out, const Piece& f, double value) {
         if (f.commas && i > 0 && i % 3 == 0) text[t++] = ',';
     }
     if (int_len == 0 && (!f.point || f.decimals == 0 || lead + 1 <= f.int_positions)) text[t++] = '0';
-    if (t > f.int_positions)
+    const int whole = t;
+    if (f.point) {
+        text[t++] = '.';
+        for (int i = f.decimals - 1; i >= 0; --i) text[t++] = d[i];
+    }
+    if (whole > f.int_positions)
         out += '%';
     else
-        out.append(static_cast<std::size_t>(f.int_positions - t), ' ');
+        out.append(static_cast<std::size_t>(f.int_positions - whole), ' ');
     out.append(text, static_cast<std::size_t>(t));
-    if (f.point) {
-        out += '.';
-        for (int i = f.decimals - 1; i >= 0; --i) out += d[i];
-    }
     return true;
 }
 
@@ -235,15 +251,14 @@ const std::vector<Piece>& parsed(std::string_view picture) {
 
 }  // namespace
 
-std::string format_picture(std::string_view picture, std::span<const double> values) {
+void append_picture(std::string& out, std::string_view picture, std::span<const double> values) {
     const std::vector<Piece>& pieces = parsed(picture);
     bool has_field = false;
     for (const auto& p : pieces) has_field = has_field || p.field;
-    std::string out;
     if (!has_field) {
-        out = picture;
+        out += picture;
         for (double v : values) out += standard_number(v, Precision::dbl);
-        return out;
+        return;
     }
     std::size_t next = 0;
     for (;;) {
@@ -252,12 +267,22 @@ std::string format_picture(std::string_view picture, std::span<const double> val
                 out += p.literal;
                 continue;
             }
-            if (next == values.size()) return out;
+            if (next == values.size()) return;
             if (!append_field(out, p, values[next])) out += format_field(p, values[next]);
             ++next;
         }
-        if (next == values.size()) return out;
+        if (next == values.size()) return;
     }
+}
+
+void append_picture(std::string& out, std::string_view picture, std::initializer_list<double> values) {
+    append_picture(out, picture, std::span<const double>(values.begin(), values.size()));
+}
+
+std::string format_picture(std::string_view picture, std::span<const double> values) {
+    std::string out;
+    append_picture(out, picture, values);
+    return out;
 }
 
 std::string format_picture(std::string_view picture, std::initializer_list<double> values) {

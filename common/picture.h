@@ -27,6 +27,9 @@ std::string format_picture(std::string_view picture, double value);
 // value in standard number form.
 std::string format_picture(std::string_view picture, std::span<const double> values);
 std::string format_picture(std::string_view picture, std::initializer_list<double> values);
+// The same text appended to `out`, for a report that builds its line in one buffer.
+void append_picture(std::string& out, std::string_view picture, std::span<const double> values);
+void append_picture(std::string& out, std::string_view picture, std::initializer_list<double> values);
 
 // The precision a number is held in: a 2-byte integer, a 4-byte real (7 significant
 // digits) or an 8-byte real (16).

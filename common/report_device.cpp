@@ -1,5 +1,7 @@
 #include "common/report_device.h"
 
+#include <algorithm>
+
 #include "common/console_routines.h"
 #include "common/context.h"
 #include "common/field_editor.h"
@@ -267,12 +269,16 @@ void ReportDevice::write(std::string_view text) {
         return;
     }
     emit(text);
-    for (char ch : text) {
+    // Most texts are printed characters only, a column each; from the first control
+    // byte on, a line end goes back to column 1 and the other control bytes take none.
+    auto control = std::find_if(text.begin(), text.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x20; });
+    column_ += static_cast<int>(control - text.begin());
+    for (char ch : std::string_view(control, text.end())) {
         auto b = static_cast<unsigned char>(ch);
         if (b == '\r' || b == '\n')
             column_ = 1;
-        else if (b >= 0x20)
-            ++column_;
+        else
+            column_ += b >= 0x20 ? 1 : 0;
     }
 }
 
@@ -295,8 +301,10 @@ void ReportDevice::tab(int column) {
     if (column < 1) column = 1;
     if (screen_) column = (column - 1) % platform::screen_cols + 1;
     if (column < this->column()) line_end();
-    int blanks = column - this->column();
-    if (blanks > 0) write(std::string(static_cast<std::size_t>(blanks), ' '));
+    static constexpr std::string_view blanks_80 =
+        "                                                                                ";
+    for (int blanks = column - this->column(); blanks > 0; blanks -= static_cast<int>(blanks_80.size()))
+        write(blanks_80.substr(0, static_cast<std::size_t>(std::min<int>(blanks, static_cast<int>(blanks_80.size())))));
 }
 
 void ReportDevice::control(std::string_view codes) {

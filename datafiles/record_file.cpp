@@ -144,6 +144,23 @@ void RecordFile::write(int n, const Record& r) {
     std::memcpy(cache_.data() + start, r.bytes().data(), r.bytes().size());
 }
 
+void RecordFile::write_run(int first, const std::vector<Record>& records) {
+    if (records.empty()) return;
+    const int last = first + static_cast<int>(records.size()) - 1;
+    if (first < 1 || last > max_records)
+        platform::raise(platform::code::bad_record_number, file_.name() + ": record " + std::to_string(last));
+    std::string bytes;
+    bytes.reserve(records.size() * static_cast<std::size_t>(length_));
+    for (const Record& r : records) {
+        if (r.length() != length_) platform::raise(platform::code::field_overflow, "record of the wrong length");
+        bytes += r.bytes();
+    }
+    std::size_t start = static_cast<std::size_t>(first - 1) * static_cast<std::size_t>(length_);
+    file_.write_at(start, bytes.data(), bytes.size());
+    if (cache_.size() < start + bytes.size()) cache_.resize(start + bytes.size(), '\0');
+    std::memcpy(cache_.data() + start, bytes.data(), bytes.size());
+}
+
 int RecordFile::append(const Record& r) {
     file_.lock();
     int n;

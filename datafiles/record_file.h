@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/files.h"
 
@@ -102,6 +103,9 @@ public:
     void read_into(int n, Record& r) const;
     // Writes record n (count + 1 appends); the record must have the file's length.
     void write(int n, const Record& r);
+    // Writes `records` as records first, first + 1, ... in one write (a work file that
+    // is filled in one piece instead of line by line).
+    void write_run(int first, const std::vector<Record>& records);
     // Appends under an advisory lock, at the record number the file's length gives at
     // the moment of writing (two stations appending at once never share a record).
     int append(const Record& r);

@@ -37,30 +37,38 @@ void print_ledger_summary(Stubprt& p) {
     // Entry 0 takes the charges of accounts that BUDGET does not have; it is not printed.
     const int budget_count = p.files.budget.count();
     std::vector<double> charges(static_cast<std::size_t>(budget_count) + 1, 0.0);
-    const datafiles::BudgetIndex budget = guarded(410, [&] { return datafiles::BudgetIndex(p.files.budget); });
-    auto charge = [&](const datafiles::AccountKey& account, const std::string& school, double amount) {
+    if (!p.budget_index) guarded(410, [&] { p.budget_index.emplace(p.files.budget); });
+    const datafiles::BudgetIndex& budget = *p.budget_index;
+    auto budget_row = [&](const datafiles::AccountKey& account, const std::string& school) {
         int r = budget.find(account, school);
-        if (r < 0 || r > budget_count) r = 0;
-        charges[static_cast<std::size_t>(r)] += amount;
+        return r < 0 || r > budget_count ? 0 : r;
     };
+    // The BUDGET record of each EMPLOYEE.DED record's employer account, by record number
+    // (-1 until met): a deduction record is reached from several pay accounts.
+    std::vector<int> row_of_deduction(static_cast<std::size_t>(p.files.deductions.count()) + 1, -1);
 
+    datafiles::Record employee, account, deduction;  // reused for every record read
     for (int e = 1; e <= p.employee_count; ++e) {
-        datafiles::Record employee = guarded(420, [&] { return p.files.employees.read(e); });
+        guarded(420, [&] { p.files.employees.read_into(e, employee); });
         for (int slot = 1; slot <= EmployeeRecord::slot_count; ++slot) {
             int account_number = employee.get(EmployeeRecord::pay_account_slots.at(slot));
             if (account_number == 0) continue;
-            datafiles::Record account = guarded(430, [&] { return p.files.pay_accounts.read(account_number); });
+            guarded(430, [&] { p.files.pay_accounts.read_into(account_number, account); });
             double monthly_pay = account.get(PayAccountRecord::monthly_pay);
             if (monthly_pay == 0) continue;
             for (int d = 1; d <= PayAccountRecord::slot_count; ++d) {
                 int deduction_number = account.get(PayAccountRecord::deduction_slots.at(d));
                 if (deduction_number == 0) continue;
-                datafiles::Record deduction = guarded(440, [&] { return p.files.deductions.read(deduction_number); });
-                charge(deduction.get(DeductionRecord::employer_account.key()), deduction.get(DeductionRecord::employer_school),
-                       deduction.get(DeductionRecord::employer_amount));
+                guarded(440, [&] { p.files.deductions.read_into(deduction_number, deduction); });
+                const auto n = static_cast<std::size_t>(deduction_number);
+                if (n >= row_of_deduction.size()) row_of_deduction.resize(n + 1, -1);
+                if (row_of_deduction[n] < 0)
+                    row_of_deduction[n] = budget_row(deduction.get(DeductionRecord::employer_account.key()),
+                                                     deduction.get(DeductionRecord::employer_school));
+                charges[static_cast<std::size_t>(row_of_deduction[n])] += deduction.get(DeductionRecord::employer_amount);
             }
-            charge(account.get(PayAccountRecord::account_number.key()), account.get(PayAccountRecord::account_school),
-                   monthly_pay);
+            charges[static_cast<std::size_t>(budget_row(account.get(PayAccountRecord::account_number.key()),
+                                                         account.get(PayAccountRecord::account_school)))] += monthly_pay;
         }
     }
 
@@ -71,10 +79,11 @@ void print_ledger_summary(Stubprt& p) {
     });
     std::string previous_fund;  // empty before the first account line
     double fund_subtotal = 0;
+    datafiles::Record record;
     for (int r = 1; r <= budget_count; ++r) {
         const double amount = charges[static_cast<std::size_t>(r)];
         if (amount == 0) continue;
-        datafiles::Record record = guarded(470, [&] { return p.files.budget.read(r); });
+        guarded(470, [&] { p.files.budget.read_into(r, record); });
         const std::string account = format_account(record.get(BudgetRecord::budget_account));
         const std::string fund = account.substr(0, 3);
         if (previous_fund.empty()) {
@@ -85,8 +94,11 @@ void print_ledger_summary(Stubprt& p) {
             fund_subtotal = 0;
         }
         guarded(480, [&] {
-            out.write_line(account + "  " + record.get(BudgetRecord::budget_school) + "   " +
-                           common::format_picture("##,###.##", amount));
+            out.write(account);
+            out.write("  ");
+            out.write(record.get(BudgetRecord::budget_school));
+            out.write("   ");
+            out.write_line(common::format_picture("##,###.##", amount));
         });
         fund_subtotal += amount;
     }

@@ -51,6 +51,19 @@ int school_column(const OfficeTotals& totals, const std::string& code) {
     return totals.totals_column();
 }
 
+// Adds a deduction's employer amount to the expense list under its employer account.
+void add_employer_expense(OfficeTotals& totals, const datafiles::Record& deduction, double employer_amount) {
+    const datafiles::AccountKey account = deduction.get(DeductionRecord::employer_account.key());
+    auto part = [](std::int16_t v) { return static_cast<std::uint64_t>(static_cast<std::uint16_t>(v)); };
+    const std::uint64_t key =
+        part(account.fund) << 48 | part(account.program) << 32 | part(account.function) << 16 | part(account.object);
+    auto known = totals.expense_entry_of_employer_account.find(key);
+    if (known != totals.expense_entry_of_employer_account.end())
+        totals.expense_list.add_at(known->second, employer_amount);
+    else
+        totals.expense_entry_of_employer_account.emplace(key, totals.expense_list.add(format_account(account), employer_amount));
+}
+
 }  // namespace
 
 void ExpenseList::clear() {
@@ -58,12 +71,13 @@ void ExpenseList::clear() {
     index_.clear();
 }
 
-void ExpenseList::add(const std::string& account, double amount) {
+std::size_t ExpenseList::add(const std::string& account, double amount) {
     auto [it, fresh] = index_.try_emplace(account, entries_.size());
     if (fresh)
         entries_.push_back({account, amount});
     else
         entries_[it->second].amount += amount;
+    return it->second;
 }
 
 std::vector<ExpenseList::Entry> ExpenseList::sorted() const {
@@ -83,6 +97,7 @@ void OfficeTotals::clear(int school_count, int category_count) {
     wages_by_school.assign(columns, 0.0);
     net_by_school.assign(columns, 0.0);
     expense_list.clear();
+    expense_entry_of_employer_account.clear();
     ded_total_by_school.assign(columns, 0.0);
     share_total_by_school.assign(columns, 0.0);
     expense_total = 0;
@@ -102,11 +117,16 @@ bool print_office_copy(Stubprt& p, const datafiles::Record& employee, int employ
     OfficeTotals& totals = p.office;
     common::ReportDevice& out = p.report;
 
+    // One buffer each for the records read and for a deduction line, reused for every
+    // account and deduction.
+    datafiles::Record account, deduction;
+    std::string line;
+
     double total_wages = 0;
     for (int slot = 1; slot <= EmployeeRecord::slot_count; ++slot) {
         int account_number = employee.get(EmployeeRecord::pay_account_slots.at(slot));
         if (account_number != 0) {
-            datafiles::Record account = guarded(510, [&] { return p.files.pay_accounts.read(account_number); });
+            guarded(510, [&] { p.files.pay_accounts.read_into(account_number, account); });
             total_wages += account.get(PayAccountRecord::monthly_pay);
         }
         if (escape_pressed()) return false;
@@ -114,9 +134,13 @@ bool print_office_copy(Stubprt& p, const datafiles::Record& employee, int employ
     if (total_wages == 0) return true;
 
     guarded(520, [&] {
-        out.write("**" + common::standard_number(employee_number) + "**   " + employee.get(EmployeeRecord::employee_name));
+        out.write("**");
+        out.write(common::standard_number(employee_number));
+        out.write("**   ");
+        out.write(employee.get(EmployeeRecord::employee_name));
         out.tab(38);
-        out.write_line("FOR THE PERIOD ENDING " + p.period_date);
+        out.write("FOR THE PERIOD ENDING ");
+        out.write_line(p.period_date);
         out.line_end();
     });
 
@@ -124,14 +148,18 @@ bool print_office_copy(Stubprt& p, const datafiles::Record& employee, int employ
     for (int slot = 1; slot <= EmployeeRecord::slot_count; ++slot) {
         int account_number = employee.get(EmployeeRecord::pay_account_slots.at(slot));
         if (account_number == 0) continue;
-        datafiles::Record account = guarded(510, [&] { return p.files.pay_accounts.read(account_number); });
+        guarded(510, [&] { p.files.pay_accounts.read_into(account_number, account); });
         const double wages = account.get(PayAccountRecord::monthly_pay);
         if (wages == 0) continue;
         const std::string label = pay_account_label(p, account);
         const std::string school = account.get(PayAccountRecord::account_school);
         guarded(530, [&] {
-            out.write_line("  ACCOUNT: " + label + " " + school);
-            out.write_line("  WAGES       " + amount(wages));
+            out.write("  ACCOUNT: ");
+            out.write(label);
+            out.write(" ");
+            out.write_line(school);
+            out.write("  WAGES       ");
+            out.write_line(amount(wages));
             out.write_line("  DEDUCTION LIST             Employee     Employer");
         });
         const int column = school_column(totals, school);
@@ -139,7 +167,7 @@ bool print_office_copy(Stubprt& p, const datafiles::Record& employee, int employ
         for (int d = 1; d <= PayAccountRecord::slot_count; ++d) {
             int deduction_number = account.get(PayAccountRecord::deduction_slots.at(d));
             if (deduction_number != 0) {
-                datafiles::Record deduction = guarded(540, [&] { return p.files.deductions.read(deduction_number); });
+                guarded(540, [&] { p.files.deductions.read_into(deduction_number, deduction); });
                 const double employee_amount = deduction.get(DeductionRecord::employee_amount);
                 const double employer_amount = deduction.get(DeductionRecord::employer_amount);
                 const int c = deduction.get(DeductionRecord::deduction_category);
@@ -148,22 +176,18 @@ bool print_office_copy(Stubprt& p, const datafiles::Record& employee, int employ
                 const bool known_category = c >= 1 && c <= p.category_count;
                 if (known_category && (employee_amount != 0 || employer_amount != 0)) {
                     const auto ci = static_cast<std::size_t>(c);
-                    std::string name = guarded(550, [&] {
-                        return p.files.categories.read(c).get(datafiles::CategoryRecord::category_name);
-                    });
+                    line.assign(p.category_names[ci]);
+                    common::append_picture(line, "    ##,###.##    ##,###.##", {employee_amount, employer_amount});
                     guarded(560, [&] {
                         out.tab(4);
-                        out.write_line(name + common::format_picture("    ##,###.##", employee_amount) +
-                                       common::format_picture("    ##,###.##", employer_amount));
+                        out.write_line(line);
                     });
                     totals.ded_by_school[ci][static_cast<std::size_t>(column)] += employee_amount;
                     const std::string employer_school = deduction.get(DeductionRecord::employer_school);
                     for (int s = 1; s <= totals.schools; ++s)
                         if (ctx().school_table[static_cast<std::size_t>(s)].school_code == employer_school)
                             totals.share_by_school[ci][static_cast<std::size_t>(s)] += employer_amount;
-                    if (employer_amount != 0)
-                        totals.expense_list.add(format_account(deduction.get(DeductionRecord::employer_account.key())),
-                                                employer_amount);
+                    if (employer_amount != 0) add_employer_expense(totals, deduction, employer_amount);
                     deduction_subtotal += employee_amount;
                     share_subtotal += employer_amount;
                 }
@@ -173,11 +197,13 @@ bool print_office_copy(Stubprt& p, const datafiles::Record& employee, int employ
         total_deductions += deduction_subtotal;
         total_shares += share_subtotal;
         guarded(570, [&] {
-            out.write_line("  DEDUCTION SUB-TOTALS     " + amount(deduction_subtotal) + "    " + amount(share_subtotal));
+            out.write("  DEDUCTION SUB-TOTALS     ");
+            out.write_line(common::format_picture("##,###.##    ##,###.##", {deduction_subtotal, share_subtotal}));
         });
         totals.expense_list.add(label, wages);
         guarded(571, [&] {
-            out.write_line("  NET WAGES   " + amount(wages - deduction_subtotal));
+            out.write("  NET WAGES   ");
+            out.write_line(amount(wages - deduction_subtotal));
             out.line_end();
         });
         // Wages of an account whose school is in no entry of the school table stay in
@@ -188,9 +214,12 @@ bool print_office_copy(Stubprt& p, const datafiles::Record& employee, int employ
     }
 
     guarded(580, [&] {
-        out.write_line("TOTAL WAGES        " + amount(total_wages));
-        out.write_line("TOTAL DEDUCTIONS           " + amount(total_deductions) + "    " + amount(total_shares));
-        out.write_line("TOTAL NET WAGES    " + amount(total_wages - total_deductions));
+        out.write("TOTAL WAGES        ");
+        out.write_line(amount(total_wages));
+        out.write("TOTAL DEDUCTIONS           ");
+        out.write_line(common::format_picture("##,###.##    ##,###.##", {total_deductions, total_shares}));
+        out.write("TOTAL NET WAGES    ");
+        out.write_line(amount(total_wages - total_deductions));
         for (int i = 0; i < 4; ++i) out.line_end();
     });
     return true;
@@ -232,8 +261,9 @@ void office_copy_run(Stubprt& p) {
     common::show_cursor(true);
     common::print(common::now_printing_text);
     common::show_pause_prompt(p.pause_row, p.pause_col);
+    datafiles::Record employee;
     for (int e = 1; e <= p.employee_count; ++e) {
-        datafiles::Record employee = guarded(505, [&] { return p.files.employees.read(e); });
+        guarded(505, [&] { p.files.employees.read_into(e, employee); });
         if (employee.get(EmployeeRecord::employee_status) == "A" && !print_office_copy(p, employee, e)) {
             abandon_office_run(p);
             return;

@@ -45,17 +45,18 @@ StatementFigures compute_figures(Stubprt& p, const datafiles::Record& employee) 
     f.current.assign(size, 0.0);
     f.employer.assign(size, 0.0);
     f.ytd.assign(size, 0.0);
+    datafiles::Record account, deduction;  // reused for every record read
     for (int slot = 1; slot <= EmployeeRecord::slot_count; ++slot) {
         int account_number = employee.get(EmployeeRecord::pay_account_slots.at(slot));
         if (account_number == 0) continue;
-        datafiles::Record account = guarded(310, [&] { return p.files.pay_accounts.read(account_number); });
+        guarded(310, [&] { p.files.pay_accounts.read_into(account_number, account); });
         double monthly_pay = account.get(PayAccountRecord::monthly_pay);
         f.gross += monthly_pay;
         for (int month = 1; month <= 12; ++month) f.posted += account.get(PayAccountRecord::posted_pay.at(month));
         for (int d = 1; d <= PayAccountRecord::slot_count; ++d) {
             int deduction_number = account.get(PayAccountRecord::deduction_slots.at(d));
             if (deduction_number == 0) continue;
-            datafiles::Record deduction = guarded(320, [&] { return p.files.deductions.read(deduction_number); });
+            guarded(320, [&] { p.files.deductions.read_into(deduction_number, deduction); });
             int c = deduction.get(DeductionRecord::deduction_category);
             if (c < 1 || c > p.category_count) continue;
             const auto i = static_cast<std::size_t>(c);
@@ -79,6 +80,7 @@ void print_statement(Stubprt& p, const datafiles::Record& employee) {
     common::ReportDevice& out = p.report;
     int cursor = 1;  // the next category to consider for a deduction line
     int lines = 0;   // deduction lines written
+    std::string line;  // the deduction part of a form line, reused
     // Writes the next category with an amount, without a line end; false when none is left.
     auto next_deduction_line = [&]() -> bool {
         while (cursor <= p.category_count) {
@@ -88,13 +90,13 @@ void print_statement(Stubprt& p, const datafiles::Record& employee) {
         }
         if (cursor > p.category_count) return false;
         const auto i = static_cast<std::size_t>(cursor);
-        std::string name = guarded(330, [&] {
-            return p.files.categories.read(cursor).get(datafiles::CategoryRecord::category_name);
-        });
+        const std::string_view name = p.category_names[i];
+        line.assign(name.substr(0, 15));
+        line += ' ';
+        common::append_picture(line, "#####.## #####.## #####.## ", {f.current[i], f.current[i] + f.ytd[i], f.employer[i]});
         guarded(340, [&] {
             out.tab(28);
-            out.write(name.substr(0, 15) + " " + amount(f.current[i]) + amount(f.current[i] + f.ytd[i]) +
-                      amount(f.employer[i]));
+            out.write(line);
         });
         ++cursor;
         ++lines;

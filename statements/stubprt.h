@@ -4,6 +4,8 @@
 // it writes nothing but its reports, and every report goes to `printer_device`.
 #pragma once
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -11,6 +13,7 @@
 
 #include "common/report_device.h"
 #include "datafiles/account.h"
+#include "datafiles/lookups.h"
 #include "datafiles/record_file.h"
 
 namespace statements {
@@ -39,8 +42,10 @@ public:
         double amount = 0;
     };
     void clear();
-    // Adds to the entry of the same text, or appends a new entry.
-    void add(const std::string& account, double amount);
+    // Adds to the entry of the same text, or appends a new entry; returns its place.
+    std::size_t add(const std::string& account, double amount);
+    // Adds to the entry at a place `add` returned.
+    void add_at(std::size_t entry, double amount) { entries_[entry].amount += amount; }
     const std::vector<Entry>& entries() const { return entries_; }
     // Ascending by text, byte by byte.
     std::vector<Entry> sorted() const;
@@ -60,6 +65,10 @@ struct OfficeTotals {
     std::vector<double> wages_by_school;
     std::vector<double> net_by_school;
     ExpenseList expense_list;
+    // The expense-list entry of each employer account met, by its four parts packed in
+    // one number: a district's deductions charge a few employer accounts many times,
+    // and one account's text is always the same, so each text is made and looked up once.
+    std::unordered_map<std::uint64_t, std::size_t> expense_entry_of_employer_account;
     std::vector<double> ded_total_by_school;
     std::vector<double> share_total_by_school;
     double expense_total = 0;
@@ -85,6 +94,9 @@ struct Stubprt {
     // The place of the pause prompt's cursor; 0 until the first report shows it.
     int pause_row = 0, pause_col = 0;
     OfficeTotals office;
+    // The index of BUDGET, built by the first ledger summary of the run (STUBPRT does
+    // not change BUDGET).
+    std::optional<datafiles::BudgetIndex> budget_index;
 
     std::string district_name() const;
 };

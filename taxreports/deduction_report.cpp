@@ -8,37 +8,16 @@
 #include "common/program.h"
 #include "datafiles/deductions.h"
 #include "datafiles/employee.h"
-#include "datafiles/lookups.h"
 #include "taxreports/report_frame.h"
 
 namespace taxreports {
 
 int TaxSum::find_ytd(int employee, int slot, int category) {
-    if (!ytd_index_built) {
-        // A file strictly in key order (as the sorter leaves it) answers every lookup
-        // exactly as the binary search does, so a table of its keys serves them; a file
-        // out of order is searched step by step, so that it gives the same answers as
-        // everywhere else in the suite.
-        ytd_index_built = true;
-        ytd_in_order = true;
-        ytd_index.clear();
-        int n = ytd.whole_records();
-        ytd_index.reserve(static_cast<std::size_t>(n));
-        std::string previous;
-        for (int i = 1; i <= n; ++i) {
-            std::string key = datafiles::ytd_key_of(ytd.read(i));
-            if (i > 1 && !(previous < key)) {
-                ytd_in_order = false;
-                ytd_index.clear();
-                break;
-            }
-            ytd_index.emplace(key, i);
-            previous = std::move(key);
-        }
+    if (!ytd_keys_read) {
+        ytd_keys = posting::YtdKeys(ytd);
+        ytd_keys_read = true;
     }
-    if (!ytd_in_order) return datafiles::find_ytd_record(ytd, employee, slot, category);
-    auto it = ytd_index.find(datafiles::ytd_key(employee, slot, category));
-    return it == ytd_index.end() ? 0 : it->second;
+    return ytd_keys.find(employee, slot, category);
 }
 
 namespace {
@@ -136,12 +115,14 @@ int deduction_employee(TaxSum& t, const EmployeeEntry& e) {
     Sums es;
     bool has_deductions = false;
 
-    datafiles::Record employee = common::guarded(610, [&] { return t.employees.read(n); });
+    // One buffer for each record kind, reused through the employee's scan.
+    datafiles::Record employee, account, deduction, ytd;
+    common::guarded(610, [&] { t.employees.read_into(n, employee); });
     const auto account_slots = employee.get(EmployeeRecord::pay_account_slots);
     for (int slot = 1; slot <= EmployeeRecord::slot_count; ++slot) {
         int account_number = account_slots[static_cast<std::size_t>(slot - 1)];
         if (account_number == 0) continue;
-        datafiles::Record account = common::guarded(620, [&] { return t.accounts.read(account_number); });
+        common::guarded(620, [&] { t.accounts.read_into(account_number, account); });
         if (s.separated && account.get(PayAccountRecord::account_school) != common::ctx().current_school_code)
             continue;
         bool wages_taken = false;
@@ -149,12 +130,12 @@ int deduction_employee(TaxSum& t, const EmployeeEntry& e) {
         for (int ds = 1; ds <= PayAccountRecord::slot_count; ++ds) {
             int deduction_number = deduction_slots[static_cast<std::size_t>(ds - 1)];
             if (deduction_number == 0) continue;
-            datafiles::Record deduction = common::guarded(630, [&] { return t.deductions.read(deduction_number); });
+            common::guarded(630, [&] { t.deductions.read_into(deduction_number, deduction); });
             const int category = deduction.get(DeductionRecord::deduction_category);
             for (int c : s.categories) {
                 if (category == c) {
                     if (int y = t.find_ytd(n, slot, c)) {
-                        datafiles::Record ytd = common::guarded(640, [&] { return t.ytd.read(y); });
+                        common::guarded(640, [&] { t.ytd.read_into(y, ytd); });
                         for (int m = s.first_month; m <= s.last_month; ++m) {
                             es.employee[m] += ytd.get(YtdRecord::employee_by_month.at(m));
                             es.employer[m] += ytd.get(YtdRecord::employer_by_month.at(m));
@@ -173,7 +154,7 @@ int deduction_employee(TaxSum& t, const EmployeeEntry& e) {
             // counted account, whether or not its pay was taken in.
             if (reduces_wages && excluded_from_report(t.wage_exclusions(category), s.choice)) {
                 if (int y = t.find_ytd(n, slot, category)) {
-                    datafiles::Record ytd = common::guarded(650, [&] { return t.ytd.read(y); });
+                    common::guarded(650, [&] { t.ytd.read_into(y, ytd); });
                     for (int m = s.first_month; m <= s.last_month; ++m)
                         es.wages[m] -= ytd.get(YtdRecord::employee_by_month.at(m));
                 }

@@ -4,11 +4,11 @@
 #include <array>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "common/report_device.h"
 #include "datafiles/record_file.h"
+#include "posting/ytd_keys.h"
 #include "taxreports/name_order.h"
 
 namespace taxreports {
@@ -106,10 +106,11 @@ struct TaxSum {
     Sums report_sums;
     SectionState section;
 
-    // DEDUCT.YTD record numbers by ytd key, when the file is strictly in key order
-    // (then the binary search finds exactly these); built at the first lookup.
-    std::unordered_map<std::string, int> ytd_index;
-    bool ytd_index_built = false, ytd_in_order = false;
+    // The keys of DEDUCT.YTD, read at the first lookup (the file does not change while
+    // TAX-SUM runs); each lookup probes them as the suite's binary search probes the
+    // file, so that it gives the same answer for a file in or out of key order.
+    posting::YtdKeys ytd_keys;
+    bool ytd_keys_read = false;
 
     const std::string& type_name(int choice) const { return type_names[static_cast<std::size_t>(choice)]; }
     int wage_exclusions(int category) const;

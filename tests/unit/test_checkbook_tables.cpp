@@ -10,15 +10,16 @@ using checkbook::TotalsTable;
 
 TEST(TotalsTable, AddsToTheFirstEqualKeyAndAppendsNewOnesInOrder) {
     TotalsTable t;
-    t.add("120- 11-2000-120", 5);
-    t.add("110- 11-1000-120", 1.25);
-    t.add("120- 11-2000-120", 2);
-    t.add("110- 11-1000-12", 7);  // a shorter text is another key
+    EXPECT_EQ(t.add("120- 11-2000-120", 5), 0u);
+    EXPECT_EQ(t.add("110- 11-1000-120", 1.25), 1u);
+    EXPECT_EQ(t.add("120- 11-2000-120", 2), 0u);    // the entry the amount went to
+    EXPECT_EQ(t.add("110- 11-1000-12", 7), 2u);  // a shorter text is another key
+    t.add_to(1, 0.5);                              // the same as adding by its key
     ASSERT_EQ(t.size(), 3u);
     EXPECT_EQ(t.entries()[0].key, "120- 11-2000-120");
     EXPECT_DOUBLE_EQ(t.entries()[0].sum, 7);
     EXPECT_EQ(t.entries()[1].key, "110- 11-1000-120");
-    EXPECT_DOUBLE_EQ(t.entries()[1].sum, 1.25);
+    EXPECT_DOUBLE_EQ(t.entries()[1].sum, 1.75);
     EXPECT_EQ(t.entries()[2].key, "110- 11-1000-12");
 }
 

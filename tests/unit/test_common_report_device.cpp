@@ -72,6 +72,27 @@ TEST_F(ReportTest, ColumnsCountPrintedCharactersOnly) {
     EXPECT_EQ(contents("OUT.TXT"), "\x1b@\x0f" "ABC      \xc4\xc4\r\n    X\r\n  Y\r\n" + std::string(300, '=') + "\r\n\f");
 }
 
+TEST_F(ReportTest, ControlBytesInsideAWrittenTextTakeNoColumnAndALineEndStartsAgain) {
+    test::use_keys("");
+    struct Case {
+        std::string text;
+        int column;  // after the text, written at column 1
+    };
+    const Case cases[] = {
+        {"ABCD", 5},       {"AB\x0e" "CD", 5},     {"\x1b" "E" "XYZ", 5}, {"XX\r\nabc", 4},
+        {"abc\n", 1},      {"a\rb\nc\x0f", 2},    {"\xc4\x1b\xc4", 3},   {"", 1},
+    };
+    common::ReportDevice dev;
+    dev.open_disk_file("OUT.TXT");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        dev.line_end();
+        dev.write(c.text);
+        EXPECT_EQ(dev.column(), c.column);
+    }
+    dev.close();
+}
+
 TEST_F(ReportTest, DiskFileIsAppendedTo) {
     test::use_keys("");
     std::ofstream(dir / "OLD.TXT", std::ios::binary) << "before\r\n";

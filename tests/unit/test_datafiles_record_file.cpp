@@ -95,6 +95,25 @@ TEST_F(RecordFiles, WritesReachTheFileAtOnceAndAppendGoesAtKTimesLength) {
     EXPECT_EQ(f.count(), 3);
 }
 
+TEST_F(RecordFiles, ARunOfRecordsGoesSideBySideFromItsFirstRecordNumber) {
+    put("OUT-PAY.$$$", std::string(5, 'x'));
+    RecordFile f(path("OUT-PAY.$$$"), 5);
+    std::vector<Record> run{Record(std::string("aaaaa")), Record(std::string("bbbbb"))};
+    f.write_run(2, run);
+    EXPECT_EQ(get("OUT-PAY.$$$"), "xxxxxaaaaabbbbb");
+    EXPECT_EQ(f.read(3).bytes(), "bbbbb");  // what later reads see
+    EXPECT_EQ(f.count(), 3);
+    f.write_run(1, {});
+    EXPECT_EQ(get("OUT-PAY.$$$"), "xxxxxaaaaabbbbb");
+
+    // A record of the wrong length or one past the last record number writes nothing.
+    run.push_back(Record(std::string("cc")));
+    EXPECT_EQ(error_of([&] { f.write_run(1, run); }), 50);
+    EXPECT_EQ(error_of([&] { f.write_run(RecordFile::max_records, {Record(5), Record(5)}); }), 63);
+    EXPECT_EQ(error_of([&] { f.write_run(0, {Record(5)}); }), 63);
+    EXPECT_EQ(get("OUT-PAY.$$$"), "xxxxxaaaaabbbbb");
+}
+
 TEST_F(RecordFiles, AppendTakesTheLengthAtTheMomentOfWriting) {
     RecordFile a(path("JUL.PAY"), 49), b(path("JUL.PAY"), 49);
     Record r(49);
