@@ -82,13 +82,20 @@ int print_period_rows(TaxSum& t, const EmployeeEntry& e, const Sums& es) {
     const ReportSettings& s = t.settings;
     auto& d = t.device;
     int rows = 0;
+    std::string amounts;  // the row's amounts from column 37, built in one text
     auto row = [&](std::string_view label, const MonthRow& months, double total) {
         if (rows == 0) d.write(e.employee_name);
         if (rows == 1) d.write("  " + e.employee_ssn);
         d.write_at(27, label);
         d.tab(37);
-        for (int m = s.first_month; m <= s.last_month; ++m) d.write(" " + amount(months[m]));
-        d.write(" " + amount(total));
+        amounts.clear();
+        for (int m = s.first_month; m <= s.last_month; ++m) {
+            amounts += ' ';
+            common::append_picture(amounts, amount_picture, {months[m]});
+        }
+        amounts += ' ';
+        common::append_picture(amounts, amount_picture, {total});
+        d.write(amounts);
         d.line_end();
         ++rows;
     };
