@@ -8,7 +8,7 @@
 #include "datafiles/deductions.h"
 #include "datafiles/employee.h"
 #include "posting/rollup.h"
-#include "posting/ytd_keys.h"
+#include "datafiles/ytd_keys.h"
 
 namespace posting {
 
@@ -19,6 +19,7 @@ using datafiles::DeductionRecord;
 using datafiles::EmployeeRecord;
 using datafiles::PayAccountRecord;
 using datafiles::Record;
+using datafiles::YtdKeys;
 using datafiles::YtdRecord;
 
 constexpr std::string_view progress_text = "EMPLOYEE # ";

@@ -14,7 +14,7 @@ namespace taxreports {
 
 int TaxSum::find_ytd(int employee, int slot, int category) {
     if (!ytd_keys_read) {
-        ytd_keys = posting::YtdKeys(ytd);
+        ytd_keys = datafiles::YtdKeys(ytd);
         ytd_keys_read = true;
     }
     return ytd_keys.find(employee, slot, category);

@@ -8,7 +8,7 @@
 
 #include "common/report_device.h"
 #include "datafiles/record_file.h"
-#include "posting/ytd_keys.h"
+#include "datafiles/ytd_keys.h"
 #include "taxreports/name_order.h"
 
 namespace taxreports {
@@ -109,7 +109,7 @@ struct TaxSum {
     // The keys of DEDUCT.YTD, read at the first lookup (the file does not change while
     // TAX-SUM runs); each lookup probes them as the suite's binary search probes the
     // file, so that it gives the same answer for a file in or out of key order.
-    posting::YtdKeys ytd_keys;
+    datafiles::YtdKeys ytd_keys;
     bool ytd_keys_read = false;
 
     const std::string& type_name(int choice) const { return type_names[static_cast<std::size_t>(choice)]; }

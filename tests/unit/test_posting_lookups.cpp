@@ -11,7 +11,7 @@
 #include "datafiles/lookups.h"
 #include "platform/errors.h"
 #include "posting/record_image.h"
-#include "posting/ytd_keys.h"
+#include "datafiles/ytd_keys.h"
 
 using namespace datafiles;
 namespace fs = std::filesystem;
@@ -103,7 +103,7 @@ TEST_F(PostingFiles, TheYearToDateLookupAnswersAsTheSuitesSearchForEveryFile) {
         for (const Record& r : files[f]) bytes += r.bytes();
         put("DEDUCT.YTD", bytes);
         RecordFile ytd(path("DEDUCT.YTD"), YtdRecord::length);
-        posting::YtdKeys keys(ytd);
+        datafiles::YtdKeys keys(ytd);
         int found = 0;
         for (int e : {-4, 0, 1, 4, 5, 7, 10, 37, 40, 41, 1005, 2004})
             for (int s = 0; s <= 11; ++s)

@@ -1,5 +1,5 @@
-// The year-to-date lookup of a posting, which asks it once for every deduction: the keys
-// of DEDUCT.YTD are built once, and each lookup runs the suite's binary search over them,
+// The year-to-date lookup for a program that asks it for every deduction (ROLLUP's
+// posting, TAX-SUM's reports): the keys of DEDUCT.YTD are built once, and each lookup runs the suite's binary search over them,
 // probing the same records in the same order as datafiles::find_ytd_record, so that it
 // gives the same answer for every file, also one out of key order.
 #pragma once
@@ -8,12 +8,12 @@
 
 #include "datafiles/record_file.h"
 
-namespace posting {
+namespace datafiles {
 
 class YtdKeys {
 public:
     YtdKeys() = default;
-    explicit YtdKeys(const datafiles::RecordFile& ytd);
+    explicit YtdKeys(const RecordFile& ytd);
     // The record number of (employee, slot, category), or 0 when there is none.
     int find(int employee, int slot, int category) const;
 
@@ -27,4 +27,4 @@ private:
     mutable std::vector<std::uint32_t> employee_parts_, slot_parts_, category_parts_;
 };
 
-}  // namespace posting
+}  // namespace datafiles

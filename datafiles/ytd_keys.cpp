@@ -1,11 +1,11 @@
-#include "posting/ytd_keys.h"
+#include "datafiles/ytd_keys.h"
 
 #include <string>
 
 #include "datafiles/deductions.h"
 #include "datafiles/lookups.h"
 
-namespace posting {
+namespace datafiles {
 
 namespace {
 
@@ -65,4 +65,4 @@ int YtdKeys::find(int employee, int slot, int category) const {
     }
 }
 
-}  // namespace posting
+}  // namespace datafiles
