@@ -60,13 +60,13 @@ Plan load() {
     if (const char* only = std::getenv("SUITE_FAULTS_PROGRAM"); only && program_name() != only) return p;
     if (const char* log = std::getenv("SUITE_FAULTS_LOG")) p.log = log;
     if (const char* k = std::getenv("SUITE_KILL_AFTER_WRITES")) p.kill_after = std::atol(k);
-    const char* spec = std::getenv("SUITE_FAULTS");
-    if (!spec) return p;
+    const char* settings = std::getenv("SUITE_FAULTS");
+    if (!settings) return p;
     static const std::map<std::string, Op> ops = {{"open", Op::open},     {"read", Op::read},
                                                   {"write", Op::write},   {"sync", Op::sync},
                                                   {"rename", Op::rename}, {"delete", Op::remove},
                                                   {"print", Op::print}};
-    std::string all = spec;
+    std::string all = settings;
     std::size_t pos = 0;
     while (pos < all.size()) {
         std::size_t end = all.find(',', pos);

@@ -39,10 +39,6 @@ void ranker1_sort(const SortJob& job) {
         sort_by<std::int16_t>(job, datafiles::Int16Field{job.key_offset});
 }
 
-void run_ranker1() {
-    SortJob job = common::guarded(place::read_job, [] { return read_sort_job(); });
-    ranker1_sort(job);
-    common::hand_over(job.return_program);
-}
+void run_ranker1() { run_sort_job(ranker1_sort); }
 
 }  // namespace sorting

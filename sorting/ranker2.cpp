@@ -49,19 +49,10 @@ void ranker2_sort(const SortJob& job) {
     plan.record_length = ranker2_record_length(job.file_name);
     plan.key_of = [expenditure](const datafiles::Record& r) { return ranker2_key(r, expenditure); };
     plan.prepare = [expenditure](datafiles::Record& r, const TextKey&) { return !is_deleted_account(r, expenditure); };
-    plan.screens.normal_colour_first = true;
-    plan.screens.clear_first = true;
-    plan.screens.reading = {{12, 28, reading_title}};
-    plan.screens.countdown_reading = true;
-    plan.screens.writing = {12, 28, writing_title};
-    plan.screens.countdown_writing = true;
+    plan.screens = counted_screens();
     sort_file(plan);
 }
 
-void run_ranker2() {
-    SortJob job = common::guarded(place::read_job, [] { return read_sort_job(); });
-    ranker2_sort(job);
-    common::hand_over(job.return_program);
-}
+void run_ranker2() { run_sort_job(ranker2_sort); }
 
 }  // namespace sorting

@@ -16,19 +16,10 @@ void ranker4_sort(const SortJob& job) {
         r.set(ExpenditureRecord::warrant_number, key);
         return true;
     };
-    plan.screens.normal_colour_first = true;
-    plan.screens.clear_first = true;
-    plan.screens.reading = {{12, 28, reading_title}};
-    plan.screens.countdown_reading = true;
-    plan.screens.writing = {12, 28, writing_title};
-    plan.screens.countdown_writing = true;
+    plan.screens = counted_screens();
     sort_file(plan);
 }
 
-void run_ranker4() {
-    SortJob job = common::guarded(place::read_job, [] { return read_sort_job(); });
-    ranker4_sort(job);
-    common::hand_over(job.return_program);
-}
+void run_ranker4() { run_sort_job(ranker4_sort); }
 
 }  // namespace sorting

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/picture.h"
+#include "common/program.h"
 #include "datafiles/sort_control.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -139,6 +140,12 @@ void replace_with_temp(const std::string& file_name) {
     platform::copy_file_mode(file_name, std::string(temp_file_name));
     platform::rename_file(std::string(temp_file_name), file_name);
     platform::sync_directory_of(file_name);
+}
+
+void run_sort_job(void (*sort)(const SortJob&)) {
+    SortJob job = common::guarded(place::read_job, [] { return read_sort_job(); });
+    sort(job);
+    common::hand_over(job.return_program);
 }
 
 }  // namespace sorting

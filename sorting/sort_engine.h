@@ -192,6 +192,19 @@ struct SortScreens {
     bool countdown_writing = false;
 };
 
+// The screens of RANKER2 and RANKER4: the normal colour, a cleared screen, the reading
+// and writing titles at row 12, column 28, each with its countdown.
+inline SortScreens counted_screens() {
+    SortScreens screens;
+    screens.normal_colour_first = true;
+    screens.clear_first = true;
+    screens.reading = {{12, 28, reading_title}};
+    screens.countdown_reading = true;
+    screens.writing = {12, 28, writing_title};
+    screens.countdown_writing = true;
+    return screens;
+}
+
 // A whole sort: the file, how to take its key, what to write back, what to show.
 template <class Key>
 struct SortPlan {

@@ -13,6 +13,10 @@
 
 namespace sorting {
 
+// RANKER1, RANKER2 and RANKER4: read the job of SORT.DAT, sort by it, hand over to the
+// program the job names (sort_engine.cpp).
+[[noreturn]] void run_sort_job(void (*sort)(const SortJob&));
+
 // --- RNKSEL (rnksel.cpp) ---
 // What a menu item does: a sort job for a sorter, or a hand-over to another menu.
 struct SortOption {
