@@ -39,7 +39,11 @@ std::string wait_key() {
     platform::console().flush();
     return platform::console().read_key(true);
 }
-std::string poll_key() { return platform::console().read_key(false); }
+std::string poll_key() {
+    platform::Console& con = platform::console();
+    if (con.polls_see_nothing()) return {};
+    return con.read_key(false);
+}
 std::string read_input_line() {
     platform::console().flush();
     return platform::read_line();
@@ -106,7 +110,12 @@ void show_pause_prompt(int& row, int& col) {
 }
 
 void check_pause(std::string& key) {
-    key = poll_key();
+    // The common case after a report line: nothing typed, nothing to build.
+    if (platform::console().polls_see_nothing()) {
+        key.clear();
+        return;
+    }
+    key = platform::console().read_key(false);
     if (key.empty() || key == esc_key) return;
     int r = cursor_row(), c = cursor_col();
     clear_message_line();

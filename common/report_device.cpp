@@ -1,6 +1,8 @@
 #include "common/report_device.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "common/console_routines.h"
 #include "common/context.h"
@@ -42,6 +44,21 @@ std::string without_trailing_blanks(std::string s) {
 int screen_column() {
     auto& s = platform::console().screen();
     return s.wrap_pending() ? platform::screen_cols + 1 : s.col();
+}
+
+// The first byte below 0x20 in [p, end), or end. Eight bytes at a time: a byte below
+// 0x20 is the only one for which subtracting 0x20 borrows into its top bit while the
+// byte's own top bit is clear (code page 437 bytes from 0x80 on have it set).
+const char* first_control_byte(const char* p, const char* end) {
+    constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+    while (end - p >= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, sizeof w);
+        if (((w - 0x20 * ones) & ~w & highs) != 0) break;
+        p += 8;
+    }
+    while (p != end && static_cast<unsigned char>(*p) >= 0x20) ++p;
+    return p;
 }
 
 }  // namespace
@@ -268,17 +285,19 @@ void ReportDevice::write(std::string_view text) {
         print(text);
         return;
     }
-    emit(text);
+    if (printer_ || file_) pending_.append(text);
     // Most texts are printed characters only, a column each; from the first control
     // byte on, a line end goes back to column 1 and the other control bytes take none.
-    auto control = std::find_if(text.begin(), text.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x20; });
-    column_ += static_cast<int>(control - text.begin());
-    for (char ch : std::string_view(control, text.end())) {
-        auto b = static_cast<unsigned char>(ch);
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    p = first_control_byte(p, end);
+    column_ += static_cast<int>(p - text.data());
+    for (; p != end; ++p) {
+        auto b = static_cast<unsigned char>(*p);
         if (b == '\r' || b == '\n')
             column_ = 1;
-        else
-            column_ += b >= 0x20 ? 1 : 0;
+        else if (b >= 0x20)
+            ++column_;
     }
 }
 
@@ -292,19 +311,26 @@ void ReportDevice::line_end() {
         new_line();
         return;
     }
-    emit("\r\n");
+    if (printer_ || file_) pending_.append("\r\n", 2);
     flush(false);
     column_ = 1;
 }
 
 void ReportDevice::tab(int column) {
     if (column < 1) column = 1;
-    if (screen_) column = (column - 1) % platform::screen_cols + 1;
-    if (column < this->column()) line_end();
-    static constexpr std::string_view blanks_80 =
-        "                                                                                ";
-    for (int blanks = column - this->column(); blanks > 0; blanks -= static_cast<int>(blanks_80.size()))
-        write(blanks_80.substr(0, static_cast<std::size_t>(std::min<int>(blanks, static_cast<int>(blanks_80.size())))));
+    if (screen_) {
+        column = (column - 1) % platform::screen_cols + 1;
+        if (column < screen_column()) line_end();
+        static constexpr std::string_view blanks_80 =
+            "                                                                                ";
+        for (int blanks = column - screen_column(); blanks > 0; blanks -= static_cast<int>(blanks_80.size()))
+            print(blanks_80.substr(0, static_cast<std::size_t>(std::min<int>(blanks, static_cast<int>(blanks_80.size())))));
+        return;
+    }
+    if (column < column_) line_end();
+    // Blanks are printed characters: a column each.
+    if (printer_ || file_) pending_.append(static_cast<std::size_t>(column - column_), ' ');
+    column_ = column;
 }
 
 void ReportDevice::control(std::string_view codes) {
@@ -328,6 +354,7 @@ void ReportDevice::count_detail_line() {
 }
 
 bool ReportDevice::interrupted(int line_ends) {
+    if (platform::console().polls_see_nothing()) return false;  // nothing typed: no Esc
     std::string key;
     check_pause(key);
     if (key != esc_key) return false;

@@ -31,8 +31,15 @@ public:
     // Text to pass to the next program so that nothing typed ahead is lost.
     virtual std::string pending_input() const { return {}; }
 
+    // True while read_key(false) would return "" and change nothing: a report polls the
+    // keyboard after every line, millions of times in a large one, and this lets the
+    // poll skip the call. A backend that cannot tell without asking the system (the
+    // terminal) leaves it false.
+    bool polls_see_nothing() const { return polls_see_nothing_; }
+
 protected:
     ScreenBuffer screen_;
+    bool polls_see_nothing_ = false;
 };
 
 // Opens the console chosen by SUITE_CONSOLE ("headless", or the terminal). Without a

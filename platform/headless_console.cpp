@@ -73,8 +73,13 @@ bool HeadlessConsole::fetch_head() {
 
 std::string HeadlessConsole::read_key(bool wait) {
     if (!wait) {
-        // A poll sees only a key marked {Poll N}, once N polls have been made.
-        if (!fetch_head() || head_->poll == 0) return {};
+        // A poll sees only a key marked {Poll N}, once N polls have been made. Until the
+        // next key is taken, polls before a plain key (or after the script's end) count
+        // nothing and see nothing.
+        if (!fetch_head() || head_->poll == 0) {
+            polls_see_nothing_ = true;
+            return {};
+        }
         if (++polls_ < head_->poll) return {};
     } else {
         ++waits_;
@@ -85,8 +90,9 @@ std::string HeadlessConsole::read_key(bool wait) {
             std::exit(3);
         }
     }
-    std::string code = head_->code;
+    std::string code = std::move(head_->code);
     head_.reset();
+    polls_see_nothing_ = false;
     return code;
 }
 

@@ -81,6 +81,16 @@ TEST_F(ReportTest, ControlBytesInsideAWrittenTextTakeNoColumnAndALineEndStartsAg
     const Case cases[] = {
         {"ABCD", 5},       {"AB\x0e" "CD", 5},     {"\x1b" "E" "XYZ", 5}, {"XX\r\nabc", 4},
         {"abc\n", 1},      {"a\rb\nc\x0f", 2},    {"\xc4\x1b\xc4", 3},   {"", 1},
+        // Longer texts are scanned eight bytes at a time: control bytes before, at and
+        // after such a block's edge, the highest control byte next to the blank, and
+        // code page 437 bytes from 0x80 up, which are printed characters.
+        {"ABCDEFGHIJKLMNOP", 17},
+        {"ABCDEFG\x1f" "HIJKLMNOPQ", 18},
+        {"ABCDEFGH\x1b" "IJKLMNO", 16},
+        {"ABCDEFGHIJKLMNO\x0c", 16},
+        {"ABCDEFGHI\r\nJKLMNOPQR", 10},
+        {"\xff\x80\xff\x80\xff\x80\xff\x80\x1f", 9},
+        {"\x20\x20\x20\x20\x20\x20\x20\x20\x20\x20\x20\x20\x20\x20\x20\x1f", 16},
     };
     common::ReportDevice dev;
     dev.open_disk_file("OUT.TXT");
