@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -82,14 +84,15 @@ struct Rounded {
 // with a 53-bit m, so |value| x 10^decimals is m x 10^decimals / 2^-e exactly, and its
 // remainder against one half decides the last digit. Up to 18 places and for whole
 // numbers below 2^60 everything fits in 128 bits; false where it does not.
+constexpr auto powers_of_ten = [] {
+    std::array<std::uint64_t, 19> p{};
+    p[0] = 1;
+    for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
+    return p;
+}();
+
 bool scaled_in_integers(double absval, int decimals, unsigned __int128& q) {
     if (decimals < 0 || decimals > 18) return false;
-    static constexpr auto powers_of_ten = [] {
-        std::array<std::uint64_t, 19> p{};
-        p[0] = 1;
-        for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
-        return p;
-    }();
     int exp2 = 0;
     double frac = std::frexp(absval, &exp2);
     constexpr double two_to_53 = 9007199254740992.0;  // frac x 2^53 is exact: frac is below 1
@@ -98,16 +101,18 @@ bool scaled_in_integers(double absval, int decimals, unsigned __int128& q) {
     const unsigned __int128 scale = powers_of_ten[static_cast<std::size_t>(decimals)];
     q = 0;
     if (e >= 0) {
-        if (e > 60) return false;
+        // Whole numbers below 2^60 only: m x 2^e below 2^60 times a scale below 2^60
+        // fits in 128 bits (a larger shift with many places would overflow).
+        if (e > 7) return false;
         q = (static_cast<unsigned __int128>(m) << e) * scale;
     } else {
         const int k = -e;
         const unsigned __int128 product = static_cast<unsigned __int128>(m) * scale;  // below 2^113
-        if (k < 113) {
+        if (k < 128) {
             q = product >> k;
             const unsigned __int128 rest = product - (q << k);
             if (rest >= (static_cast<unsigned __int128>(1) << (k - 1))) ++q;
-        }  // else the value is below half a unit of the last place: q stays 0
+        }  // else the product (below 2^113) is below half a unit of the last place: q stays 0
     }
     return true;
 }
@@ -142,8 +147,8 @@ bool round_in_integers(double absval, int decimals, Rounded& r) {
     return true;
 }
 
-Rounded round_exact(double absval, int decimals) {
-    if (Rounded fast; round_in_integers(absval, decimals, fast)) return fast;
+Rounded round_exact(double absval, int decimals, bool integers = true) {
+    if (Rounded fast; integers && round_in_integers(absval, decimals, fast)) return fast;
     int exp2 = 0;
     std::frexp(absval, &exp2);
     int exact = std::max(0, 53 - exp2);
@@ -215,9 +220,70 @@ bool append_field(std::string& out, const Piece& f, double value) {
     return true;
 }
 
-std::string format_field(const Piece& f, double value) {
+// The common case of append_field in 64 bits: |value| = m x 2^-k with m below 2^53,
+// taken from the bits of the double (no frexp), and m x 10^decimals fitting in 64
+// bits, so the scaled value and the remainder that rounds it are exact in one
+// multiplication and one shift. The text is written from its right end straight into
+// the line. False (nothing written) where it does not apply: the 128-bit and the
+// exact paths take those values, with the same result.
+bool append_field_64(std::string& out, const Piece& f, double value) {
+    if (f.decimals > 18) return false;
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const auto biased = static_cast<int>((bits >> 52) & 0x7ff);
+    if (biased == 0x7ff) return false;  // infinite or not a number
+    std::uint64_t m = bits & ((std::uint64_t{1} << 52) - 1);
+    int k = 1074;  // a subnormal value: m x 2^-1074
+    if (biased != 0) {
+        m |= std::uint64_t{1} << 52;
+        k = 1075 - biased;
+    }
+    if (k <= 0) return false;  // 2^52 and above
+    std::uint64_t product = 0;
+    if (__builtin_mul_overflow(m, powers_of_ten[static_cast<std::size_t>(f.decimals)], &product)) return false;
+    std::uint64_t q = 0;
+    if (k < 64) {
+        q = product >> k;
+        if ((product & ((std::uint64_t{1} << k) - 1)) >= (std::uint64_t{1} << (k - 1))) ++q;
+    } else if (k == 64) {
+        q = product >> 63;  // the remainder is the product itself, half is 2^63
+    }  // else below half a unit of the last place: 0
+
+    int digits = 1;
+    for (std::uint64_t t = q; t >= 10; t /= 10) ++digits;
+    const int int_len = digits > f.decimals ? digits - f.decimals : 0;
+    const bool negative = std::signbit(value) && q != 0;
+    const int lead = (negative ? 1 : 0) + (f.dollar ? 1 : 0);
+    const bool zero_digit = int_len == 0 && (!f.point || f.decimals == 0 || lead + 1 <= f.int_positions);
+    const int whole = lead + int_len + (f.commas && int_len > 0 ? (int_len - 1) / 3 : 0) + (zero_digit ? 1 : 0);
+    const int tail = f.point ? 1 + f.decimals : 0;
+    const int front = whole > f.int_positions ? 1 : f.int_positions - whole;
+    const std::size_t start = out.size();
+    out.resize(start + static_cast<std::size_t>(front + whole + tail));
+    char* p = out.data() + out.size();
+    for (int i = 0; i < f.decimals; ++i) {
+        *--p = static_cast<char>('0' + q % 10);
+        q /= 10;
+    }
+    if (f.point) *--p = '.';
+    for (int i = 0; i < int_len; ++i) {
+        if (f.commas && i > 0 && i % 3 == 0) *--p = ',';
+        *--p = static_cast<char>('0' + q % 10);
+        q /= 10;
+    }
+    if (zero_digit) *--p = '0';
+    if (f.dollar) *--p = '$';
+    if (negative) *--p = '-';
+    char* begin = out.data() + start;
+    if (whole > f.int_positions)
+        *begin = '%';
+    else
+        std::memset(begin, ' ', static_cast<std::size_t>(front));
+    return true;
+}
+
+std::string format_field(const Piece& f, double value, bool integers = true) {
     if (!std::isfinite(value)) return "%" + std::string(std::isnan(value) ? "NAN" : value < 0 ? "-INF" : "INF");
-    Rounded r = round_exact(std::fabs(value), f.decimals);
+    Rounded r = round_exact(std::fabs(value), f.decimals, integers);
     // A value that rounds to nothing shows no sign: -0.001 is 0.00, not -0.00.
     bool negative = value < 0 && !r.zero();
     std::string lead = std::string(negative ? "-" : "") + (f.dollar ? "$" : "");
@@ -233,46 +299,78 @@ std::string format_field(const Piece& f, double value) {
     return std::string(static_cast<std::size_t>(f.int_positions) - text.size(), ' ') + text + tail;
 }
 
-// A report uses a handful of pictures for hundreds of thousands of values: the last
-// ones parsed are kept, so each is parsed once.
-const std::vector<Piece>& parsed(std::string_view picture) {
-    struct Entry {
-        std::string picture;
-        std::vector<Piece> pieces;
-    };
-    static thread_local std::vector<Entry> kept;
-    for (const Entry& e : kept)
-        if (e.picture == picture) return e.pieces;
+// A picture compiled once: its pieces and whether it has a numeric field. A report
+// uses a handful of pictures for hundreds of thousands of values: the last ones
+// compiled are kept, and the one used last is tried first (a report line mostly
+// repeats its picture).
+struct Plan {
+    std::string picture;
+    std::vector<Piece> pieces;
+    bool has_field = false;
+};
+
+const Plan& compiled(std::string_view picture) {
+    static thread_local std::vector<Plan> kept;
+    static thread_local std::size_t last = 0;
+    if (last < kept.size() && kept[last].picture == picture) return kept[last];
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        if (kept[i].picture == picture) {
+            last = i;
+            return kept[i];
+        }
     constexpr std::size_t most = 32;
     if (kept.size() == most) kept.erase(kept.begin());
-    kept.push_back({std::string(picture), parse(picture)});
-    return kept.back().pieces;
+    Plan plan{std::string(picture), parse(picture), false};
+    for (const auto& p : plan.pieces) plan.has_field = plan.has_field || p.field;
+    kept.push_back(std::move(plan));
+    last = kept.size() - 1;
+    return kept.back();
 }
 
 }  // namespace
 
-void append_picture(std::string& out, std::string_view picture, std::span<const double> values) {
-    const std::vector<Piece>& pieces = parsed(picture);
-    bool has_field = false;
-    for (const auto& p : pieces) has_field = has_field || p.field;
-    if (!has_field) {
+namespace {
+
+// How a field is written: through the 64-bit writer, the 128-bit one or the exact
+// decimal expansion, whichever is the first to apply; or through the exact expansion
+// alone (the reference the others are held to).
+enum class Writers { fastest, exact_only };
+
+void append_through(std::string& out, std::string_view picture, std::span<const double> values, Writers writers) {
+    const Plan& plan = compiled(picture);
+    if (!plan.has_field) {
         out += picture;
         for (double v : values) out += standard_number(v, Precision::dbl);
         return;
     }
     std::size_t next = 0;
     for (;;) {
-        for (const auto& p : pieces) {
+        for (const auto& p : plan.pieces) {
             if (!p.field) {
                 out += p.literal;
                 continue;
             }
             if (next == values.size()) return;
-            if (!append_field(out, p, values[next])) out += format_field(p, values[next]);
-            ++next;
+            const double v = values[next++];
+            if (writers == Writers::exact_only)
+                out += format_field(p, v, false);
+            else if (!append_field_64(out, p, v) && !append_field(out, p, v))
+                out += format_field(p, v);
         }
         if (next == values.size()) return;
     }
+}
+
+}  // namespace
+
+void append_picture(std::string& out, std::string_view picture, std::span<const double> values) {
+    append_through(out, picture, values, Writers::fastest);
+}
+
+std::string format_picture_exact(std::string_view picture, std::span<const double> values) {
+    std::string out;
+    append_through(out, picture, values, Writers::exact_only);
+    return out;
 }
 
 void append_picture(std::string& out, std::string_view picture, std::initializer_list<double> values) {

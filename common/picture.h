@@ -31,6 +31,10 @@ std::string format_picture(std::string_view picture, std::initializer_list<doubl
 void append_picture(std::string& out, std::string_view picture, std::span<const double> values);
 void append_picture(std::string& out, std::string_view picture, std::initializer_list<double> values);
 
+// The same text with every field written through the exact decimal expansion of the
+// value (slow): the reference the fast writers of append_picture are tested against.
+std::string format_picture_exact(std::string_view picture, std::span<const double> values);
+
 // The precision a number is held in: a 2-byte integer, a 4-byte real (7 significant
 // digits) or an 8-byte real (16).
 enum class Precision { int16, single, dbl };

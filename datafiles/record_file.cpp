@@ -12,14 +12,8 @@ namespace datafiles {
 
 static_assert(std::endian::native == std::endian::little, "record files are little-endian, as is this build target");
 
-void Record::check(int offset, int width) const {
-    if (offset < 0 || width < 0 || offset + width > length())
-        platform::raise(platform::code::field_overflow, "field at " + std::to_string(offset) + " outside the record");
-}
-
-std::string Record::get(TextField f) const {
-    check(f.offset, f.width);
-    return bytes_.substr(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width));
+void Record::outside(int offset) {
+    platform::raise(platform::code::field_overflow, "field at " + std::to_string(offset) + " outside the record");
 }
 
 void Record::set(TextField f, std::string_view value) {
@@ -27,47 +21,6 @@ void Record::set(TextField f, std::string_view value) {
     std::string v(value.substr(0, static_cast<std::size_t>(f.width)));
     v.resize(static_cast<std::size_t>(f.width), ' ');
     bytes_.replace(static_cast<std::size_t>(f.offset), v.size(), v);
-}
-
-std::int16_t Record::get(Int16Field f) const {
-    check(f.offset, 2);
-    std::int16_t v;
-    std::memcpy(&v, bytes_.data() + f.offset, 2);
-    return v;
-}
-
-void Record::set(Int16Field f, std::int16_t value) {
-    check(f.offset, 2);
-    std::memcpy(bytes_.data() + f.offset, &value, 2);
-}
-
-float Record::get(Real4Field f) const {
-    check(f.offset, 4);
-    float v;
-    std::memcpy(&v, bytes_.data() + f.offset, 4);
-    return v;
-}
-
-void Record::set(Real4Field f, float value) {
-    check(f.offset, 4);
-    std::memcpy(bytes_.data() + f.offset, &value, 4);
-}
-
-double Record::get(Real8Field f) const {
-    check(f.offset, 8);
-    double v;
-    std::memcpy(&v, bytes_.data() + f.offset, 8);
-    return v;
-}
-
-void Record::set(Real8Field f, double value) {
-    check(f.offset, 8);
-    std::memcpy(bytes_.data() + f.offset, &value, 8);
-}
-
-std::string Record::get(Opaque f) const {
-    check(f.offset, f.width);
-    return bytes_.substr(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width));
 }
 
 void Record::set(Opaque f, std::string_view value) {

@@ -3,6 +3,7 @@
 // memory (a scan costs no system call per record); every write goes to the file at once.
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,16 +46,23 @@ public:
     std::string& bytes() { return bytes_; }
 
     // Text fields keep their padding blanks when read; a value is padded with blanks
-    // or cut to the width when set.
-    std::string get(TextField f) const;
+    // or cut to the width when set. The typed reads and writes are inline (reports
+    // read millions of fields); a field outside the record still raises 50.
+    std::string get(TextField f) const {
+        check(f.offset, f.width);
+        return bytes_.substr(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width));
+    }
     void set(TextField f, std::string_view value);
-    std::int16_t get(Int16Field f) const;
-    void set(Int16Field f, std::int16_t value);
-    float get(Real4Field f) const;
-    void set(Real4Field f, float value);
-    double get(Real8Field f) const;
-    void set(Real8Field f, double value);
-    std::string get(Opaque f) const;
+    std::int16_t get(Int16Field f) const { return read_as<std::int16_t>(f.offset); }
+    void set(Int16Field f, std::int16_t value) { write_as(f.offset, value); }
+    float get(Real4Field f) const { return read_as<float>(f.offset); }
+    void set(Real4Field f, float value) { write_as(f.offset, value); }
+    double get(Real8Field f) const { return read_as<double>(f.offset); }
+    void set(Real8Field f, double value) { write_as(f.offset, value); }
+    std::string get(Opaque f) const {
+        check(f.offset, f.width);
+        return bytes_.substr(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width));
+    }
     void set(Opaque f, std::string_view value);
 
     // Fields made of several values (an account number, a row of month amounts) know
@@ -71,7 +79,23 @@ public:
     }
 
 private:
-    void check(int offset, int width) const;
+    void check(int offset, int width) const {
+        if (offset < 0 || width < 0 || offset > length() - width) [[unlikely]]
+            outside(offset);
+    }
+    [[noreturn]] static void outside(int offset);
+    template <class T>
+    T read_as(int offset) const {
+        check(offset, static_cast<int>(sizeof(T)));
+        T v;
+        std::memcpy(&v, bytes_.data() + offset, sizeof(T));
+        return v;
+    }
+    template <class T>
+    void write_as(int offset, T value) {
+        check(offset, static_cast<int>(sizeof(T)));
+        std::memcpy(bytes_.data() + offset, &value, sizeof(T));
+    }
     std::string bytes_;
 };
 
