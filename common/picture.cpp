@@ -91,6 +91,14 @@ constexpr auto powers_of_ten = [] {
     return p;
 }();
 
+// 10^0 to 10^19, the bounds of the digit counts of a 64-bit number.
+constexpr auto digit_bounds = [] {
+    std::array<std::uint64_t, 20> p{};
+    p[0] = 1;
+    for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
+    return p;
+}();
+
 bool scaled_in_integers(double absval, int decimals, unsigned __int128& q) {
     if (decimals < 0 || decimals > 18) return false;
     int exp2 = 0;
@@ -248,8 +256,11 @@ bool append_field_64(std::string& out, const Piece& f, double value) {
         q = product >> 63;  // the remainder is the product itself, half is 2^63
     }  // else below half a unit of the last place: 0
 
-    int digits = 1;
-    for (std::uint64_t t = q; t >= 10; t /= 10) ++digits;
+    // The number of digits from the bit length (log10 2 is about 1233 / 4096), one
+    // comparison correcting it; q | 1 has the digits of q and at least one.
+    const std::uint64_t q1 = q | 1;
+    const int guess = (std::bit_width(q1) * 1233) >> 12;
+    const int digits = guess + (q1 >= digit_bounds[static_cast<std::size_t>(guess)] ? 1 : 0);
     const int int_len = digits > f.decimals ? digits - f.decimals : 0;
     const bool negative = std::signbit(value) && q != 0;
     const int lead = (negative ? 1 : 0) + (f.dollar ? 1 : 0);

@@ -108,8 +108,14 @@ void expect_same(const std::string& picture, const std::vector<double>& values) 
 
 TEST(PictureWriters, EveryReportPictureAgreesWithTheExactExpansion) {
     std::mt19937_64 gen(1991);
+    // Around every power of ten: where the number of digits changes.
+    std::vector<double> tens;
+    for (double p = 1; p < 1e19; p *= 10)
+        for (double v : {p, std::nextafter(p, 0.0), p - 0.5, p - 0.005, p - 0.0005, p + 0.005, p / 1000})
+            tens.push_back(v);
     for (const auto& picture : report_pictures) {
         expect_same(picture, special_values);
+        expect_same(picture, tens);
         expect_same(picture, random_values(gen, 4000));
     }
 }
