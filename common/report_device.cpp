@@ -353,8 +353,7 @@ void ReportDevice::count_detail_line() {
     if (!screen_ && line > page_length && heading) heading();
 }
 
-bool ReportDevice::interrupted(int line_ends) {
-    if (platform::console().polls_see_nothing()) return false;  // nothing typed: no Esc
+bool ReportDevice::key_interrupts(int line_ends) {
     std::string key;
     check_pause(key);
     if (key != esc_key) return false;

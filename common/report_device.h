@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/console.h"
+
 namespace platform {
 class Printer;
 class File;
@@ -110,9 +112,14 @@ public:
     // After a detail line: check_pause. On Esc writes `line_ends` line ends (2 in most
     // reports, 1 in the cash listing and TAX-SUM) and "*****  INCOMPLETE REPORT  *****"
     // and returns true; the caller stops and goes on to the end of the report.
-    bool interrupted(int line_ends = 2);
+    bool interrupted(int line_ends = 2) {
+        // After nearly every line nothing has been typed: no call, no key string.
+        if (platform::console().polls_see_nothing()) return false;
+        return key_interrupts(line_ends);
+    }
 
 private:
+    bool key_interrupts(int line_ends);
     void emit(std::string_view bytes);
     // Sends what waits; a disk file's lines wait until a block is full (`force` false).
     void flush(bool force = true);
