@@ -2,6 +2,7 @@
 // wages, the deductions taken from it and the net wages; while printing, the period
 // totals by account, deduction category and school are collected for the totals pages.
 #include <algorithm>
+#include <bit>
 
 #include "common/console_routines.h"
 #include "common/context.h"
@@ -37,18 +38,22 @@ bool escape_pressed() {
 std::string pay_account_label(const Stubprt& p, const datafiles::Record& account) {
     std::string label = format_account(account.get(PayAccountRecord::account_number.key()));
     if (p.district.get(SchoolRecord::operating_unit_flag) == "Y")
-        label += "-" + account.get(PayAccountRecord::account_number.operating_unit());
+        label.append("-").append(account.get(PayAccountRecord::account_number.operating_unit()));
     if (p.district.get(SchoolRecord::project_reporter_flag) == "Y")
-        label += "-" + account.get(PayAccountRecord::account_number.project_reporter());
+        label.append("-").append(account.get(PayAccountRecord::account_number.project_reporter()));
     return label;
+}
+
+// The school columns of a one-character school code, as bits (see `columns_of_code`).
+unsigned school_columns(const OfficeTotals& totals, const std::string& code) {
+    return totals.columns_of_code[static_cast<unsigned char>(code[0])];
 }
 
 // The school column of a school code: the first entry of the school table with that
 // code, or the totals column when there is none.
 int school_column(const OfficeTotals& totals, const std::string& code) {
-    for (int s = 1; s <= totals.schools; ++s)
-        if (ctx().school_table[static_cast<std::size_t>(s)].school_code == code) return s;
-    return totals.totals_column();
+    const unsigned columns = school_columns(totals, code);
+    return columns != 0 ? std::countr_zero(columns) + 1 : totals.totals_column();
 }
 
 // Adds a deduction's employer amount to the expense list under its employer account.
@@ -98,6 +103,11 @@ void OfficeTotals::clear(int school_count, int category_count) {
     net_by_school.assign(columns, 0.0);
     expense_list.clear();
     expense_entry_of_employer_account.clear();
+    columns_of_code.fill(0);
+    for (int s = 1; s <= schools; ++s) {
+        const std::string& code = ctx().school_table[static_cast<std::size_t>(s)].school_code;
+        if (code.size() == 1) columns_of_code[static_cast<unsigned char>(code[0])] |= static_cast<std::uint8_t>(1u << (s - 1));
+    }
     ded_total_by_school.assign(columns, 0.0);
     share_total_by_school.assign(columns, 0.0);
     expense_total = 0;
@@ -154,12 +164,11 @@ bool print_office_copy(Stubprt& p, const datafiles::Record& employee, int employ
         const std::string label = pay_account_label(p, account);
         const std::string school = account.get(PayAccountRecord::account_school);
         guarded(530, [&] {
-            out.write("  ACCOUNT: ");
-            out.write(label);
-            out.write(" ");
-            out.write_line(school);
-            out.write("  WAGES       ");
-            out.write_line(amount(wages));
+            line.assign("  ACCOUNT: ").append(label).append(" ").append(school);
+            out.write_line(line);
+            line.assign("  WAGES       ");
+            common::append_picture(line, amount_picture, {wages});
+            out.write_line(line);
             out.write_line("  DEDUCTION LIST             Employee     Employer");
         });
         const int column = school_column(totals, school);
@@ -176,17 +185,15 @@ bool print_office_copy(Stubprt& p, const datafiles::Record& employee, int employ
                 const bool known_category = c >= 1 && c <= p.category_count;
                 if (known_category && (employee_amount != 0 || employer_amount != 0)) {
                     const auto ci = static_cast<std::size_t>(c);
-                    line.assign(p.category_names[ci]);
+                    // Each line starts at column 1, so the indent to column 4 is three blanks.
+                    line.assign("   ").append(p.category_names[ci]);
                     common::append_picture(line, "    ##,###.##    ##,###.##", {employee_amount, employer_amount});
-                    guarded(560, [&] {
-                        out.tab(4);
-                        out.write_line(line);
-                    });
+                    guarded(560, [&] { out.write_line(line); });
                     totals.ded_by_school[ci][static_cast<std::size_t>(column)] += employee_amount;
                     const std::string employer_school = deduction.get(DeductionRecord::employer_school);
+                    const unsigned columns = school_columns(totals, employer_school);
                     for (int s = 1; s <= totals.schools; ++s)
-                        if (ctx().school_table[static_cast<std::size_t>(s)].school_code == employer_school)
-                            totals.share_by_school[ci][static_cast<std::size_t>(s)] += employer_amount;
+                        if (columns >> (s - 1) & 1u) totals.share_by_school[ci][static_cast<std::size_t>(s)] += employer_amount;
                     if (employer_amount != 0) add_employer_expense(totals, deduction, employer_amount);
                     deduction_subtotal += employee_amount;
                     share_subtotal += employer_amount;
@@ -197,13 +204,15 @@ bool print_office_copy(Stubprt& p, const datafiles::Record& employee, int employ
         total_deductions += deduction_subtotal;
         total_shares += share_subtotal;
         guarded(570, [&] {
-            out.write("  DEDUCTION SUB-TOTALS     ");
-            out.write_line(common::format_picture("##,###.##    ##,###.##", {deduction_subtotal, share_subtotal}));
+            line.assign("  DEDUCTION SUB-TOTALS     ");
+            common::append_picture(line, "##,###.##    ##,###.##", {deduction_subtotal, share_subtotal});
+            out.write_line(line);
         });
         totals.expense_list.add(label, wages);
         guarded(571, [&] {
-            out.write("  NET WAGES   ");
-            out.write_line(amount(wages - deduction_subtotal));
+            line.assign("  NET WAGES   ");
+            common::append_picture(line, amount_picture, {wages - deduction_subtotal});
+            out.write_line(line);
             out.line_end();
         });
         // Wages of an account whose school is in no entry of the school table stay in

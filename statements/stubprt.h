@@ -69,6 +69,10 @@ struct OfficeTotals {
     // one number: a district's deductions charge a few employer accounts many times,
     // and one account's text is always the same, so each text is made and looked up once.
     std::unordered_map<std::uint64_t, std::size_t> expense_entry_of_employer_account;
+    // The school columns of each one-character school code (the codes of pay accounts
+    // and deductions are one character): bit s - 1 is set when entry s of
+    // `school_table` has that code, so a record's school needs no text comparisons.
+    std::array<std::uint8_t, 256> columns_of_code{};
     std::vector<double> ded_total_by_school;
     std::vector<double> share_total_by_school;
     double expense_total = 0;
