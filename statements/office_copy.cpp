@@ -25,7 +25,6 @@ using datafiles::SchoolRecord;
 namespace {
 
 constexpr std::string_view amount_picture = "##,###.##";
-std::string amount(double value) { return common::format_picture(amount_picture, value); }
 
 bool escape_pressed() {
     std::string key;
@@ -127,8 +126,8 @@ bool print_office_copy(Stubprt& p, const datafiles::Record& employee, int employ
     OfficeTotals& totals = p.office;
     common::ReportDevice& out = p.report;
 
-    // One buffer each for the records read and for a deduction line, reused for every
-    // account and deduction.
+    // One buffer each for the records read and for a report line, reused for every
+    // account, deduction and line: each line goes to the device whole, in one write.
     datafiles::Record account, deduction;
     std::string line;
 
@@ -144,13 +143,12 @@ bool print_office_copy(Stubprt& p, const datafiles::Record& employee, int employ
     if (total_wages == 0) return true;
 
     guarded(520, [&] {
-        out.write("**");
-        out.write(common::standard_number(employee_number));
-        out.write("**   ");
-        out.write(employee.get(EmployeeRecord::employee_name));
+        line.assign("**").append(common::standard_number(employee_number)).append("**   ");
+        line.append(employee.get(EmployeeRecord::employee_name));
+        out.write(line);
         out.tab(38);
-        out.write("FOR THE PERIOD ENDING ");
-        out.write_line(p.period_date);
+        line.assign("FOR THE PERIOD ENDING ").append(p.period_date);
+        out.write_line(line);
         out.line_end();
     });
 
@@ -223,12 +221,15 @@ bool print_office_copy(Stubprt& p, const datafiles::Record& employee, int employ
     }
 
     guarded(580, [&] {
-        out.write("TOTAL WAGES        ");
-        out.write_line(amount(total_wages));
-        out.write("TOTAL DEDUCTIONS           ");
-        out.write_line(common::format_picture("##,###.##    ##,###.##", {total_deductions, total_shares}));
-        out.write("TOTAL NET WAGES    ");
-        out.write_line(amount(total_wages - total_deductions));
+        line.assign("TOTAL WAGES        ");
+        common::append_picture(line, amount_picture, {total_wages});
+        out.write_line(line);
+        line.assign("TOTAL DEDUCTIONS           ");
+        common::append_picture(line, "##,###.##    ##,###.##", {total_deductions, total_shares});
+        out.write_line(line);
+        line.assign("TOTAL NET WAGES    ");
+        common::append_picture(line, amount_picture, {total_wages - total_deductions});
+        out.write_line(line);
         for (int i = 0; i < 4; ++i) out.line_end();
     });
     return true;
