@@ -6,7 +6,8 @@
 //   district_bench [--runs N] [--keep DIR] [--only WORD] [--no-latency] [--no-batch]
 //   district_bench --generate DIR      writes the district into DIR and stops
 //
-// --keep copies each job's directory after its first run into DIR/<program>; --only
+// --keep copies each job's directory after its first run into DIR/<program>, with its
+// key script (.keys) and a context (.context.json) to run it again by hand; --only
 // runs the jobs whose title holds WORD; --smoke runs each job and its floor once and
 // fails only when a job fails (the test "bench_district_smoke" of `make test`).
 //
@@ -405,6 +406,15 @@ int main(int argc, char** argv) {
                         fs::create_directories(k);
                         for (const auto& e : fs::directory_iterator(dir))
                             fs::copy(e.path(), k / e.path().filename(), fs::copy_options::overwrite_existing);
+                        // What it takes to run the job again by hand (under a profiler, say):
+                        // its keys, and a context whose program directory outlives this run.
+                        const fs::path bin = fs::path(keep) / ".bin";
+                        fs::create_directories(bin);
+                        for (const auto& e : fs::directory_iterator(programs))
+                            if (!fs::exists(fs::symlink_status(bin / e.path().filename())))
+                                fs::create_symlink(fs::read_symlink(e.path()), bin / e.path().filename());
+                        fs::copy_file(base / "keys", k / ".keys", fs::copy_options::overwrite_existing);
+                        write_file(k / ".context.json", context_json(job, fs::absolute(bin)));
                     }
                 } else if (outputs.hash != first_outputs) {
                     failure = "a run wrote other output than the first";
