@@ -302,8 +302,19 @@ void ReportDevice::write(std::string_view text) {
 }
 
 void ReportDevice::write_line(std::string_view text) {
-    write(text);
-    line_end();
+    if (screen_) {
+        print(text);
+        new_line();
+        return;
+    }
+    // The line end puts the column back to 1 whatever the text holds, so the text's
+    // columns need no counting.
+    if (printer_ || file_) {
+        pending_.append(text);
+        pending_.append("\r\n", 2);
+    }
+    flush(false);
+    column_ = 1;
 }
 
 void ReportDevice::line_end() {
