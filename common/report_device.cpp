@@ -63,6 +63,10 @@ const char* first_control_byte(const char* p, const char* end) {
 
 }  // namespace
 
+bool printed_only(std::string_view text) {
+    return first_control_byte(text.data(), text.data() + text.size()) == text.data() + text.size();
+}
+
 std::string choose_screen_or_printer() {
     show_cursor(true);
     print(destination_prompt);
@@ -299,6 +303,15 @@ void ReportDevice::write(std::string_view text) {
         else if (b >= 0x20)
             ++column_;
     }
+}
+
+void ReportDevice::write_printed(std::string_view text) {
+    if (screen_) {
+        print(text);
+        return;
+    }
+    if (printer_ || file_) pending_.append(text);
+    column_ += static_cast<int>(text.size());
 }
 
 void ReportDevice::write_line(std::string_view text) {
