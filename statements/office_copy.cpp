@@ -24,7 +24,10 @@ using datafiles::SchoolRecord;
 
 namespace {
 
-constexpr std::string_view amount_picture = "##,###.##";
+// Compiled once: the copy writes them for every account and deduction.
+const common::Picture amount_picture("##,###.##");
+const common::Picture two_amounts("##,###.##    ##,###.##");
+const common::Picture deduction_amounts("    ##,###.##    ##,###.##");
 
 bool escape_pressed() {
     std::string key;
@@ -84,14 +87,27 @@ std::size_t ExpenseList::add(const std::string& account, double amount) {
     return it->second;
 }
 
-std::vector<ExpenseList::Entry> ExpenseList::sorted() const {
+std::vector<const ExpenseList::Entry*> ExpenseList::sorted_order() const {
     // The texts are all different, so any sort by text gives the one order.
-    std::vector<Entry> out = entries_;
-    std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.account < b.account; });
+    std::vector<const Entry*> order;
+    order.reserve(entries_.size());
+    for (const Entry& e : entries_) order.push_back(&e);
+    std::sort(order.begin(), order.end(), [](const Entry* a, const Entry* b) { return a->account < b->account; });
+    return order;
+}
+
+std::vector<ExpenseList::Entry> ExpenseList::sorted() const {
+    std::vector<Entry> out;
+    out.reserve(entries_.size());
+    for (const Entry* e : sorted_order()) out.push_back(*e);
     return out;
 }
 
-void OfficeTotals::clear(int school_count, int category_count) {
+void OfficeTotals::clear(int school_count, const std::vector<std::string>& category_names) {
+    const int category_count = std::max(static_cast<int>(category_names.size()) - 1, 0);
+    deduction_line_starts.clear();
+    // Each line starts at column 1, so the indent to column 4 is three blanks.
+    for (const std::string& name : category_names) deduction_line_starts.push_back("   " + name);
     // The school table has room for five schools.
     schools = std::clamp(school_count, 0, 5);
     const auto columns = static_cast<std::size_t>(schools) + 2;
@@ -165,7 +181,7 @@ bool print_office_copy(Stubprt& p, const datafiles::Record& employee, int employ
             line.assign("  ACCOUNT: ").append(label).append(" ").append(school);
             out.write_line(line);
             line.assign("  WAGES       ");
-            common::append_picture(line, amount_picture, {wages});
+            amount_picture.append(line, {wages});
             out.write_line(line);
             out.write_line("  DEDUCTION LIST             Employee     Employer");
         });
@@ -183,9 +199,8 @@ bool print_office_copy(Stubprt& p, const datafiles::Record& employee, int employ
                 const bool known_category = c >= 1 && c <= p.category_count;
                 if (known_category && (employee_amount != 0 || employer_amount != 0)) {
                     const auto ci = static_cast<std::size_t>(c);
-                    // Each line starts at column 1, so the indent to column 4 is three blanks.
-                    line.assign("   ").append(p.category_names[ci]);
-                    common::append_picture(line, "    ##,###.##    ##,###.##", {employee_amount, employer_amount});
+                    line = totals.deduction_line_starts[ci];
+                    deduction_amounts.append(line, {employee_amount, employer_amount});
                     guarded(560, [&] { out.write_line(line); });
                     totals.ded_by_school[ci][static_cast<std::size_t>(column)] += employee_amount;
                     const std::string employer_school = deduction.get(DeductionRecord::employer_school);
@@ -203,13 +218,13 @@ bool print_office_copy(Stubprt& p, const datafiles::Record& employee, int employ
         total_shares += share_subtotal;
         guarded(570, [&] {
             line.assign("  DEDUCTION SUB-TOTALS     ");
-            common::append_picture(line, "##,###.##    ##,###.##", {deduction_subtotal, share_subtotal});
+            two_amounts.append(line, {deduction_subtotal, share_subtotal});
             out.write_line(line);
         });
         totals.expense_list.add(label, wages);
         guarded(571, [&] {
             line.assign("  NET WAGES   ");
-            common::append_picture(line, amount_picture, {wages - deduction_subtotal});
+            amount_picture.append(line, {wages - deduction_subtotal});
             out.write_line(line);
             out.line_end();
         });
@@ -222,13 +237,13 @@ bool print_office_copy(Stubprt& p, const datafiles::Record& employee, int employ
 
     guarded(580, [&] {
         line.assign("TOTAL WAGES        ");
-        common::append_picture(line, amount_picture, {total_wages});
+        amount_picture.append(line, {total_wages});
         out.write_line(line);
         line.assign("TOTAL DEDUCTIONS           ");
-        common::append_picture(line, "##,###.##    ##,###.##", {total_deductions, total_shares});
+        two_amounts.append(line, {total_deductions, total_shares});
         out.write_line(line);
         line.assign("TOTAL NET WAGES    ");
-        common::append_picture(line, amount_picture, {total_wages - total_deductions});
+        amount_picture.append(line, {total_wages - total_deductions});
         out.write_line(line);
         for (int i = 0; i < 4; ++i) out.line_end();
     });
@@ -236,7 +251,7 @@ bool print_office_copy(Stubprt& p, const datafiles::Record& employee, int employ
 }
 
 void office_copy_run(Stubprt& p) {
-    p.office.clear(ctx().school_count, p.category_count);
+    p.office.clear(ctx().school_count, p.category_names);
     open_report_device(p);
 
     common::locate(common::cursor_row(), 1);

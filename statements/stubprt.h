@@ -49,6 +49,8 @@ public:
     const std::vector<Entry>& entries() const { return entries_; }
     // Ascending by text, byte by byte.
     std::vector<Entry> sorted() const;
+    // The same order without copying the entries.
+    std::vector<const Entry*> sorted_order() const;
 
 private:
     std::vector<Entry> entries_;
@@ -73,6 +75,8 @@ struct OfficeTotals {
     // and deductions are one character): bit s - 1 is set when entry s of
     // `school_table` has that code, so a record's school needs no text comparisons.
     std::array<std::uint8_t, 256> columns_of_code{};
+    // The start of each category's deduction line: the indent and the category name.
+    std::vector<std::string> deduction_line_starts;
     std::vector<double> ded_total_by_school;
     std::vector<double> share_total_by_school;
     double expense_total = 0;
@@ -80,7 +84,7 @@ struct OfficeTotals {
     double total_net_wages = 0;
 
     // Sizes every table for the schools and categories and sets it to 0.
-    void clear(int school_count, int category_count);
+    void clear(int school_count, const std::vector<std::string>& category_names);
     int totals_column() const { return schools + 1; }
 };
 
