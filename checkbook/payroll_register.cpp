@@ -2,6 +2,10 @@
 // file order, with its account, check number, dates, payee and amount, the total of
 // each check, void marks and the total of voided checks; the same pass fills the
 // account and category tables of the totals that follow.
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <deque>
 #include <string>
 #include <unordered_map>
 
@@ -26,6 +30,8 @@ using datafiles::Record;
 using datafiles::RecordFile;
 
 constexpr std::string_view amount_picture = "####,###.##";
+const common::Picture amount_field(amount_picture);
+const common::Picture check_number_field("##########");
 constexpr std::string_view void_mark = "**VOID**";
 constexpr int void_mark_column = 118;
 
@@ -129,7 +135,9 @@ private:
             if (lines_written()) {
                 // The previous line waits at column 104 for its check's total.
                 if (number != current_check_) {
-                    dev_.write(common::format_picture(amount_picture, check_total_));
+                    text_.clear();
+                    amount_field.append(text_, {check_total_});
+                    dev_.write_printed(text_);
                     current_check_ = number;
                     check_total_ = 0;
                 }
@@ -150,15 +158,9 @@ private:
             const std::string& payee = payee_known.text;
             const std::string& account = account_known.text;
             if (lines_written()) {
-                dev_.write_at(1, account);
-                dev_.write_at(28, status == datafiles::check_status::unwritten
-                                      ? std::string(" UNWRITTEN")
-                                      : common::format_picture("##########", number));
-                dev_.write_at(41, line.get(CheckLine::date_written));
-                dev_.write_at(52, payee);
-                dev_.write_at(80, line.get(CheckLine::date_of_expense));
-                dev_.write_at(90, common::format_picture(amount_picture, amount));
-                dev_.write("   ");
+                write_detail(account_known, status == datafiles::check_status::unwritten, number,
+                             line.get(CheckLine::date_written), payee_known, line.get(CheckLine::date_of_expense),
+                             amount);
                 previous_status_ = status;
             }
             if (status != datafiles::check_status::void_check) {
@@ -181,8 +183,72 @@ private:
     // report), and its totals entry is searched for once, at its first amount.
     struct Known {
         std::string text;
+        bool printed = false;  // printed characters only
         std::size_t entry = TotalsTable::none;  // in the accounts table or the categories table
     };
+
+    // The items of a detail line at their columns. On a printer or disk file, when every
+    // item is printed characters only and ends before the next item's column (as they
+    // do), the line is built whole in one text and written at once: the same bytes as
+    // the items written and tabbed to one by one, which is what the screen does and
+    // what a line with any other item gets.
+    void write_detail(const Known& account, bool unwritten, double number, const std::string& date_written,
+                      const Known& payee, const std::string& date_of_expense, double amount) {
+        number_.clear();
+        if (unwritten)
+            number_ = " UNWRITTEN";
+        else
+            check_number_field.append(number_, {number});
+        text_.clear();
+        amount_field.append(text_, {amount});
+        auto fits = [](std::string_view item, int column, int next_column) {
+            return item.size() <= static_cast<std::size_t>(next_column - column);
+        };
+        if (!dev_.is_screen() && account.printed && payee.printed && fits(account.text, 1, 28) &&
+            fits(number_, 28, 41) && fits(date_written, 41, 52) && common::printed_only(date_written) &&
+            fits(payee.text, 52, 80) && fits(date_of_expense, 80, 90) && common::printed_only(date_of_expense)) {
+            // Blanks to column 90, each item copied to its column, the amount and three
+            // blanks behind it.
+            static constexpr std::array<char, 89> blanks = [] {
+                std::array<char, 89> b{};
+                b.fill(' ');
+                return b;
+            }();
+            char row[90 + 64 + 3];
+            std::memcpy(row, blanks.data(), blanks.size());
+            auto put = [&](std::string_view item, int column) {
+                std::memcpy(row + column - 1, item.data(), item.size());
+            };
+            put(account.text, 1);
+            put(number_, 28);
+            put(date_written, 41);
+            put(payee.text, 52);
+            put(date_of_expense, 80);
+            std::size_t length = 89;
+            if (text_.size() <= 64) {
+                std::memcpy(row + length, text_.data(), text_.size());
+                length += text_.size();
+                std::memcpy(row + length, "   ", 3);
+                length += 3;
+                dev_.tab(1);
+                dev_.write_printed(std::string_view(row, length));
+                return;
+            }
+            row_.assign(row, length);
+            row_ += text_;
+            row_ += "   ";
+            dev_.tab(1);
+            dev_.write_printed(row_);
+            return;
+        }
+        dev_.write_at(1, account.text);
+        dev_.write_at(28, number_);
+        dev_.write_at(41, date_written);
+        dev_.write_at(52, payee.text);
+        dev_.write_at(80, date_of_expense);
+        dev_.write_at(90, text_);
+        dev_.write("   ");
+    }
     static void add_to_table(TotalsTable& table, std::size_t& entry, const std::string& key, double amount) {
         if (entry == TotalsTable::none)
             entry = table.add(key, amount);
@@ -192,19 +258,71 @@ private:
     Known& account_text(const Record& line) {
         // The account number's bytes as stored: equal bytes give the same text.
         constexpr datafiles::Opaque account_bytes{CheckLine::account.offset, datafiles::AccountField::width};
-        auto [it, fresh] = account_texts_.try_emplace(line.get(account_bytes));
-        if (fresh) it->second.text = book_.account_text(line);
-        return it->second;
+        static_assert(datafiles::AccountField::width <= 16);
+        const std::string bytes = line.get(account_bytes);
+        unsigned __int128 key = 0;
+        std::memcpy(&key, bytes.data(), bytes.size());
+        auto [known, fresh] = accounts_.find_or_add(key);
+        if (fresh) {
+            known.text = book_.account_text(line);
+            known.printed = common::printed_only(known.text);
+        }
+        return known;
     }
     // The payee's category entry: the salary category for a salary line, else the name.
     Known& payee_name(const Record& line) {
         // The name depends on the payee number and on whether the kind is salary.
         const int key = line.get(CheckLine::payee_number) * 2 +
                         (line.get(CheckLine::payee_kind) == datafiles::payee_kind::salary ? 1 : 0);
-        auto [it, fresh] = payee_names_.try_emplace(key);
-        if (fresh) it->second.text = book_.payee_name(line);
-        return it->second;
+        auto [known, fresh] = payees_.find_or_add(static_cast<unsigned __int128>(static_cast<std::uint32_t>(key)));
+        if (fresh) {
+            known.text = book_.payee_name(line);
+            known.printed = common::printed_only(known.text);
+        }
+        return known;
     }
+
+    // The Known of each key met, found by open addressing in a table of a power of two
+    // slots: every line of the month looks up its account and its payee.
+    class KnownIndex {
+    public:
+        std::pair<Known&, bool> find_or_add(unsigned __int128 key) {
+            if (2 * (known_.size() + 1) > slots_.size()) grow();
+            std::size_t i = slot_of(key);
+            for (;; i = (i + 1) & (slots_.size() - 1)) {
+                Slot& slot = slots_[i];
+                if (slot.known == 0) {
+                    known_.emplace_back();
+                    slot = {key, static_cast<std::uint32_t>(known_.size())};
+                    return {known_.back(), true};
+                }
+                if (slot.key == key) return {known_[slot.known - 1], false};
+            }
+        }
+
+    private:
+        struct Slot {
+            unsigned __int128 key = 0;
+            std::uint32_t known = 0;  // 1 + its place in known_; 0 for an empty slot
+        };
+        std::size_t slot_of(unsigned __int128 key) const {
+            const auto low = static_cast<std::uint64_t>(key), high = static_cast<std::uint64_t>(key >> 64);
+            const std::uint64_t mixed = (low ^ (high * 0x9E3779B97F4A7C15ull)) * 0xFF51AFD7ED558CCDull;
+            return static_cast<std::size_t>(mixed >> 32) & (slots_.size() - 1);
+        }
+        void grow() {
+            std::vector<Slot> old(std::max<std::size_t>(64, slots_.size() * 2));
+            old.swap(slots_);
+            for (const Slot& s : old)
+                if (s.known != 0) {
+                    std::size_t i = slot_of(s.key);
+                    while (slots_[i].known != 0) i = (i + 1) & (slots_.size() - 1);
+                    slots_[i] = s;
+                }
+        }
+        std::vector<Slot> slots_;
+        std::deque<Known> known_;  // references stay valid as it grows
+    };
 
     void closing_lines() {
         dev_.write(common::format_picture(amount_picture, check_total_));
@@ -227,8 +345,9 @@ private:
     RegisterTables tables_;
     double current_check_ = 0, check_total_ = 0, voided_total_ = 0;
     std::string previous_status_;
-    std::unordered_map<std::string, Known> account_texts_;  // by the account's bytes
-    std::unordered_map<int, Known> payee_names_;
+    std::string row_, number_, text_;  // a detail line and its pictures, reused
+    KnownIndex accounts_;  // by the account's bytes
+    KnownIndex payees_;    // by payee number and kind
 };
 
 }  // namespace

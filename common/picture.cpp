@@ -17,16 +17,7 @@ namespace common {
 
 namespace {
 
-// One piece of a picture: literal text, or a numeric field.
-struct Piece {
-    bool field = false;
-    std::string literal;
-    bool dollar = false;   // "$$" at the field's left
-    bool commas = false;   // "," among the integer positions
-    int int_positions = 0; // picture characters left of the point ("$$" and "," included)
-    bool point = false;
-    int decimals = 0;
-};
+using Piece = Picture::Piece;
 
 bool field_starts(std::string_view p, std::size_t i) {
     if (p[i] == '#') return true;
@@ -228,26 +219,60 @@ bool append_field(std::string& out, const Piece& f, double value) {
     return true;
 }
 
+// Two decimal digits for each number 0 to 99: a division by 100 gives two digits.
+constexpr auto digit_pairs = [] {
+    std::array<char, 200> d{};
+    for (std::size_t i = 0; i < 100; ++i) {
+        d[2 * i] = static_cast<char>('0' + i / 10);
+        d[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return d;
+}();
+
+// The two digits of r (below 100) at p.
+inline void put_pair(char* p, unsigned r) {
+    p[0] = digit_pairs[2 * r];
+    p[1] = digit_pairs[2 * r + 1];
+}
+
+// The last `count` decimal digits of q (leading zeros where q has fewer), ending at `end`.
+inline void put_digits(char* end, std::uint64_t q, int count) {
+    while (count >= 2) {
+        const auto r = static_cast<std::size_t>(q % 100);
+        q /= 100;
+        end -= 2;
+        put_pair(end, static_cast<unsigned>(r));
+        count -= 2;
+    }
+    if (count > 0) *--end = static_cast<char>('0' + q % 10);
+}
+
+// The most bytes write_field_64 writes for a field: blanks up to its integer positions
+// or "%", a sign, "$", 20 digits with 6 commas, the point and the places.
+std::size_t widest_field_64(const Piece& f) {
+    return static_cast<std::size_t>(std::max(f.int_positions, 1 + 2 + 20 + 6) + 1 + f.decimals);
+}
+
 // The common case of append_field in 64 bits: |value| = m x 2^-k with m below 2^53,
 // taken from the bits of the double (no frexp), and m x 10^decimals fitting in 64
 // bits, so the scaled value and the remainder that rounds it are exact in one
-// multiplication and one shift. The text is written from its right end straight into
-// the line. False (nothing written) where it does not apply: the 128-bit and the
-// exact paths take those values, with the same result.
-bool append_field_64(std::string& out, const Piece& f, double value) {
-    if (f.decimals > 18) return false;
+// multiplication and one shift. The text is written at `dst`; its length is returned,
+// or -1 (nothing written) where this does not apply: the 128-bit and the exact paths
+// take those values, with the same result.
+int write_field_64(char* dst, const Piece& f, double value) {
+    if (f.decimals > 18) return -1;
     const auto bits = std::bit_cast<std::uint64_t>(value);
     const auto biased = static_cast<int>((bits >> 52) & 0x7ff);
-    if (biased == 0x7ff) return false;  // infinite or not a number
+    if (biased == 0x7ff) return -1;  // infinite or not a number
     std::uint64_t m = bits & ((std::uint64_t{1} << 52) - 1);
     int k = 1074;  // a subnormal value: m x 2^-1074
     if (biased != 0) {
         m |= std::uint64_t{1} << 52;
         k = 1075 - biased;
     }
-    if (k <= 0) return false;  // 2^52 and above
+    if (k <= 0) return -1;  // 2^52 and above
     std::uint64_t product = 0;
-    if (__builtin_mul_overflow(m, powers_of_ten[static_cast<std::size_t>(f.decimals)], &product)) return false;
+    if (__builtin_mul_overflow(m, powers_of_ten[static_cast<std::size_t>(f.decimals)], &product)) return -1;
     std::uint64_t q = 0;
     if (k < 64) {
         q = product >> k;
@@ -256,40 +281,82 @@ bool append_field_64(std::string& out, const Piece& f, double value) {
         q = product >> 63;  // the remainder is the product itself, half is 2^63
     }  // else below half a unit of the last place: 0
 
-    // The number of digits from the bit length (log10 2 is about 1233 / 4096), one
-    // comparison correcting it; q | 1 has the digits of q and at least one.
-    const std::uint64_t q1 = q | 1;
-    const int guess = (std::bit_width(q1) * 1233) >> 12;
-    const int digits = guess + (q1 >= digit_bounds[static_cast<std::size_t>(guess)] ? 1 : 0);
-    const int int_len = digits > f.decimals ? digits - f.decimals : 0;
-    const bool negative = std::signbit(value) && q != 0;
-    const int lead = (negative ? 1 : 0) + (f.dollar ? 1 : 0);
-    const bool zero_digit = int_len == 0 && (!f.point || f.decimals == 0 || lead + 1 <= f.int_positions);
-    const int whole = lead + int_len + (f.commas && int_len > 0 ? (int_len - 1) / 3 : 0) + (zero_digit ? 1 : 0);
-    const int tail = f.point ? 1 + f.decimals : 0;
-    const int front = whole > f.int_positions ? 1 : f.int_positions - whole;
-    const std::size_t start = out.size();
-    out.resize(start + static_cast<std::size_t>(front + whole + tail));
-    char* p = out.data() + out.size();
-    for (int i = 0; i < f.decimals; ++i) {
-        *--p = static_cast<char>('0' + q % 10);
-        q /= 10;
+    // The text is written from its right end into `text`, whose sixteen bytes in front
+    // of the end are blanks first; the whole part and the places are split by a
+    // division by a constant for the two places of an amount.
+    char text[72];
+    char* const end = text + 48;
+    constexpr char sixteen_blanks[] = "                ";
+    std::memcpy(end - 16, sixteen_blanks, 16);
+    char* p = end;
+    std::uint64_t whole_part = q;
+    if (f.decimals == 2) {
+        whole_part = q / 100;
+        p -= 2;
+        put_pair(p, static_cast<unsigned>(q % 100));
+    } else if (f.decimals > 0) {
+        const std::uint64_t scale = powers_of_ten[static_cast<std::size_t>(f.decimals)];
+        whole_part = q / scale;
+        put_digits(p, q % scale, f.decimals);
+        p -= f.decimals;
     }
     if (f.point) *--p = '.';
-    for (int i = 0; i < int_len; ++i) {
-        if (f.commas && i > 0 && i % 3 == 0) *--p = ',';
-        *--p = static_cast<char>('0' + q % 10);
-        q /= 10;
+    const bool zero_whole = whole_part == 0;
+    if (f.commas) {
+        while (whole_part >= 1000) {
+            const auto group = static_cast<unsigned>(whole_part % 1000);
+            whole_part /= 1000;
+            p -= 3;
+            p[0] = static_cast<char>('0' + group / 100);
+            put_pair(p + 1, group % 100);
+            *--p = ',';
+        }
+        // The digits before the first comma (none for a zero whole part).
+        const auto first = static_cast<unsigned>(whole_part);
+        if (first >= 100) {
+            p -= 3;
+            p[0] = static_cast<char>('0' + first / 100);
+            put_pair(p + 1, first % 100);
+        } else if (first >= 10) {
+            p -= 2;
+            put_pair(p, first);
+        } else if (first > 0) {
+            *--p = static_cast<char>('0' + first);
+        }
+    } else {
+        while (whole_part >= 100) {
+            p -= 2;
+            put_pair(p, static_cast<unsigned>(whole_part % 100));
+            whole_part /= 100;
+        }
+        if (whole_part >= 10)
+            p -= 2, put_pair(p, static_cast<unsigned>(whole_part));
+        else if (whole_part > 0)
+            *--p = static_cast<char>('0' + whole_part);
     }
-    if (zero_digit) *--p = '0';
+    const bool negative = std::signbit(value) && q != 0;
+    const int lead = (negative ? 1 : 0) + (f.dollar ? 1 : 0);
+    // A zero whole part is shown as "0" where the field has room for it.
+    if (zero_whole && (!f.point || f.decimals == 0 || lead + 1 <= f.int_positions)) *--p = '0';
     if (f.dollar) *--p = '$';
     if (negative) *--p = '-';
-    char* begin = out.data() + start;
-    if (whole > f.int_positions)
-        *begin = '%';
-    else
-        std::memset(begin, ' ', static_cast<std::size_t>(front));
-    return true;
+    const auto written = static_cast<int>(end - p);
+    const int width = f.int_positions + (f.point ? 1 + f.decimals : 0);
+    if (written > width) {
+        // Too wide for the field: the whole text behind "%".
+        dst[0] = '%';
+        std::memcpy(dst + 1, p, static_cast<std::size_t>(written));
+        return written + 1;
+    }
+    if (width <= 16) {
+        // Sixteen bytes at once: the field and what follows it, which the next piece
+        // writes over (the pass buffer has room for them).
+        std::memcpy(dst, end - width, 16);
+    } else {
+        std::memset(dst, ' ', static_cast<std::size_t>(width - written));
+        std::memcpy(dst + width - written, p, static_cast<std::size_t>(written));
+    }
+    return width;
 }
 
 std::string format_field(const Piece& f, double value, bool integers = true) {
@@ -310,30 +377,21 @@ std::string format_field(const Piece& f, double value, bool integers = true) {
     return std::string(static_cast<std::size_t>(f.int_positions) - text.size(), ' ') + text + tail;
 }
 
-// A picture compiled once: its pieces and whether it has a numeric field. A report
-// uses a handful of pictures for hundreds of thousands of values: the last ones
-// compiled are kept, and the one used last is tried first (a report line mostly
-// repeats its picture).
-struct Plan {
-    std::string picture;
-    std::vector<Piece> pieces;
-    bool has_field = false;
-};
-
-const Plan& compiled(std::string_view picture) {
-    static thread_local std::vector<Plan> kept;
+// The pictures used last, compiled: a report uses a handful of pictures for hundreds of
+// thousands of values; the one used last is tried first (a report line mostly repeats
+// its picture).
+const Picture& compiled(std::string_view picture) {
+    static thread_local std::vector<Picture> kept;
     static thread_local std::size_t last = 0;
-    if (last < kept.size() && kept[last].picture == picture) return kept[last];
+    if (last < kept.size() && kept[last].text() == picture) return kept[last];
     for (std::size_t i = 0; i < kept.size(); ++i)
-        if (kept[i].picture == picture) {
+        if (kept[i].text() == picture) {
             last = i;
             return kept[i];
         }
     constexpr std::size_t most = 32;
     if (kept.size() == most) kept.erase(kept.begin());
-    Plan plan{std::string(picture), parse(picture), false};
-    for (const auto& p : plan.pieces) plan.has_field = plan.has_field || p.field;
-    kept.push_back(std::move(plan));
+    kept.emplace_back(picture);
     last = kept.size() - 1;
     return kept.back();
 }
@@ -342,31 +400,25 @@ const Plan& compiled(std::string_view picture) {
 
 namespace {
 
-// How a field is written: through the 64-bit writer, the 128-bit one or the exact
-// decimal expansion, whichever is the first to apply; or through the exact expansion
-// alone (the reference the others are held to).
-enum class Writers { fastest, exact_only };
-
-void append_through(std::string& out, std::string_view picture, std::span<const double> values, Writers writers) {
-    const Plan& plan = compiled(picture);
-    if (!plan.has_field) {
-        out += picture;
+// Every field through the exact decimal expansion: the reference the fast writers are
+// held to.
+void append_exact(std::string& out, const Picture& picture, std::span<const double> values) {
+    bool has_field = false;
+    for (const auto& p : picture.pieces()) has_field = has_field || p.field;
+    if (!has_field) {
+        out += picture.text();
         for (double v : values) out += standard_number(v, Precision::dbl);
         return;
     }
     std::size_t next = 0;
     for (;;) {
-        for (const auto& p : plan.pieces) {
+        for (const auto& p : picture.pieces()) {
             if (!p.field) {
                 out += p.literal;
                 continue;
             }
             if (next == values.size()) return;
-            const double v = values[next++];
-            if (writers == Writers::exact_only)
-                out += format_field(p, v, false);
-            else if (!append_field_64(out, p, v) && !append_field(out, p, v))
-                out += format_field(p, v);
+            out += format_field(p, values[next++], false);
         }
         if (next == values.size()) return;
     }
@@ -374,13 +426,66 @@ void append_through(std::string& out, std::string_view picture, std::span<const 
 
 }  // namespace
 
+Picture::Picture(std::string_view picture) : text_(picture), pieces_(parse(picture)) {
+    std::size_t widest = 0;
+    for (const auto& p : pieces_) {
+        has_field_ = has_field_ || p.field;
+        widest += p.field ? widest_field_64(p) : p.literal.size();
+    }
+    widest_pass_ = widest <= 512 ? widest : 0;
+}
+
+void Picture::append(std::string& out, std::span<const double> values) const {
+    if (!has_field_) {
+        out += text_;
+        for (double v : values) out += standard_number(v, Precision::dbl);
+        return;
+    }
+    // A field the 64-bit writer does not take (or a picture too wide for the buffer)
+    // goes out on its own, after what the buffer holds.
+    char pass[512 + 16];  // room for a field's sixteen blanks at the end
+    std::size_t used = 0;
+    auto slow_field = [&](const Piece& p, double v) {
+        out.append(pass, used);
+        used = 0;
+        if (!append_field(out, p, v)) out += format_field(p, v);
+    };
+    std::size_t next = 0;
+    for (;;) {
+        for (const auto& p : pieces_) {
+            if (!p.field) {
+                if (widest_pass_ == 0) {
+                    out += p.literal;
+                } else {
+                    std::memcpy(pass + used, p.literal.data(), p.literal.size());
+                    used += p.literal.size();
+                }
+                continue;
+            }
+            if (next == values.size()) {
+                out.append(pass, used);
+                return;
+            }
+            const double v = values[next++];
+            const int n = widest_pass_ == 0 ? -1 : write_field_64(pass + used, p, v);
+            if (n < 0)
+                slow_field(p, v);
+            else
+                used += static_cast<std::size_t>(n);
+        }
+        out.append(pass, used);
+        used = 0;
+        if (next == values.size()) return;
+    }
+}
+
 void append_picture(std::string& out, std::string_view picture, std::span<const double> values) {
-    append_through(out, picture, values, Writers::fastest);
+    compiled(picture).append(out, values);
 }
 
 std::string format_picture_exact(std::string_view picture, std::span<const double> values) {
     std::string out;
-    append_through(out, picture, values, Writers::exact_only);
+    append_exact(out, Picture(picture), values);
     return out;
 }
 

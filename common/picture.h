@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace common {
 
@@ -30,6 +31,45 @@ std::string format_picture(std::string_view picture, std::initializer_list<doubl
 // The same text appended to `out`, for a report that builds its line in one buffer.
 void append_picture(std::string& out, std::string_view picture, std::span<const double> values);
 void append_picture(std::string& out, std::string_view picture, std::initializer_list<double> values);
+
+// A picture compiled once, for a report that writes it for many values: the same text
+// as append_picture, without finding the picture among those used before. Each pass
+// through the picture is built in a buffer of its own and appended in one piece.
+class Picture {
+public:
+    explicit Picture(std::string_view picture);
+    void append(std::string& out, std::span<const double> values) const;
+    void append(std::string& out, std::initializer_list<double> values) const {
+        append(out, std::span<const double>(values.begin(), values.size()));
+    }
+    // The text of one value, as format_picture gives it.
+    std::string format(double value) const {
+        std::string out;
+        append(out, std::span<const double>(&value, 1));
+        return out;
+    }
+    const std::string& text() const { return text_; }
+
+    // One piece of a picture: literal text, or a numeric field.
+    struct Piece {
+        bool field = false;
+        std::string literal;
+        bool dollar = false;    // "$$" at the field's left
+        bool commas = false;    // "," among the integer positions
+        int int_positions = 0;  // picture characters left of the point ("$$" and "," included)
+        bool point = false;
+        int decimals = 0;
+    };
+    const std::vector<Piece>& pieces() const { return pieces_; }
+
+private:
+    std::string text_;
+    std::vector<Piece> pieces_;
+    bool has_field_ = false;
+    // The most bytes one pass through the pieces writes when every field takes the
+    // 64-bit writer; 0 when that does not fit the pass buffer.
+    std::size_t widest_pass_ = 0;
+};
 
 // The same text with every field written through the exact decimal expansion of the
 // value (slow): the reference the fast writers of append_picture are tested against.

@@ -63,6 +63,10 @@ const char* first_control_byte(const char* p, const char* end) {
 
 }  // namespace
 
+bool printed_only(std::string_view text) {
+    return first_control_byte(text.data(), text.data() + text.size()) == text.data() + text.size();
+}
+
 std::string choose_screen_or_printer() {
     show_cursor(true);
     print(destination_prompt);
@@ -301,9 +305,29 @@ void ReportDevice::write(std::string_view text) {
     }
 }
 
+void ReportDevice::write_printed(std::string_view text) {
+    if (screen_) {
+        print(text);
+        return;
+    }
+    if (printer_ || file_) pending_.append(text);
+    column_ += static_cast<int>(text.size());
+}
+
 void ReportDevice::write_line(std::string_view text) {
-    write(text);
-    line_end();
+    if (screen_) {
+        print(text);
+        new_line();
+        return;
+    }
+    // The line end puts the column back to 1 whatever the text holds, so the text's
+    // columns need no counting.
+    if (printer_ || file_) {
+        pending_.append(text);
+        pending_.append("\r\n", 2);
+    }
+    flush(false);
+    column_ = 1;
 }
 
 void ReportDevice::line_end() {

@@ -42,6 +42,9 @@ std::string choose_screen_or_printer();
 // ctx().last_disk_file; the cursor goes back where it was.
 std::string ask_disk_file();
 
+// True when no byte of the text is below 0x20: every byte takes one column.
+bool printed_only(std::string_view text);
+
 // True when printer_compress asks for compressed print of wide reports ("N").
 bool compress_wide_reports();
 
@@ -85,6 +88,9 @@ public:
 
     // --- output ---
     void write(std::string_view text);           // no line end
+    // A text the caller knows to hold printed characters only (see printed_only): the
+    // column moves by its length without a look at its bytes.
+    void write_printed(std::string_view text);
     void write_line(std::string_view text = {});  // text and a line end
     void line_end();
     // Moves to `column` (1 is the left margin) with blanks; a column left of the

@@ -13,11 +13,30 @@
 
 namespace platform {
 
+namespace detail {
+Console* active_console = nullptr;
+}  // namespace detail
+
 namespace {
 
-std::unique_ptr<Console>& current() {
-    static std::unique_ptr<Console> c;
-    return c;
+// Owns the console. detail::active_console names what it holds: already the new one
+// while a replaced console is destroyed, and none once the owner is gone at exit.
+class ConsoleOwner {
+public:
+    ~ConsoleOwner() { replace(nullptr); }
+    Console* get() const { return owned_.get(); }
+    void replace(std::unique_ptr<Console> c) {
+        detail::active_console = c.get();
+        owned_ = std::move(c);
+    }
+
+private:
+    std::unique_ptr<Console> owned_;
+};
+
+ConsoleOwner& owner() {
+    static ConsoleOwner o;
+    return o;
 }
 
 // Keys typed ahead that a predecessor read but did not use come first, then standard
@@ -52,13 +71,13 @@ const std::string& executable_name() {
 }
 
 void open_console() {
-    if (current()) return;
+    if (owner().get()) return;
     const char* mode = std::getenv("SUITE_CONSOLE");
     if (mode && std::strcmp(mode, "headless") == 0) {
         const char* log = std::getenv("SUITE_SCREEN");
         const char* attrs = std::getenv("SUITE_SCREEN_ATTRS");
-        current() = std::make_unique<HeadlessConsole>(stdin_source(), log ? log : "",
-                                                      attrs && std::strcmp(attrs, "1") == 0, executable_name());
+        owner().replace(std::make_unique<HeadlessConsole>(stdin_source(), log ? log : "",
+                                                          attrs && std::strcmp(attrs, "1") == 0, executable_name()));
         return;
     }
     if (!::isatty(0) || !::isatty(1)) {
@@ -66,17 +85,10 @@ void open_console() {
                      executable_name().c_str());
         std::exit(2);
     }
-    current() = make_terminal_console();
+    owner().replace(make_terminal_console());
 }
 
-bool console_is_open() { return current() != nullptr; }
-
-Console& console() {
-    if (!current()) open_console();
-    return *current();
-}
-
-void set_console(std::unique_ptr<Console> c) { current() = std::move(c); }
+void set_console(std::unique_ptr<Console> c) { owner().replace(std::move(c)); }
 
 std::string read_line() {
     Console& con = console();

@@ -45,8 +45,19 @@ protected:
 // Opens the console chosen by SUITE_CONSOLE ("headless", or the terminal). Without a
 // terminal, or on a broken key script, it prints why on stderr and exits with status 2.
 void open_console();
-bool console_is_open();
-Console& console();
+
+namespace detail {
+// The open console (owned in console.cpp), or null. Read inline: a report asks for the
+// console after every line, and the answer must not cost a call.
+extern Console* active_console;
+}  // namespace detail
+
+inline bool console_is_open() { return detail::active_console != nullptr; }
+inline Console& console() {
+    if (detail::active_console == nullptr) [[unlikely]]
+        open_console();
+    return *detail::active_console;
+}
 // Replaces the console (tests of the library use a headless console on strings).
 void set_console(std::unique_ptr<Console> c);
 

@@ -19,6 +19,8 @@ using datafiles::PayAccountRecord;
 
 namespace {
 
+const common::Picture charge_picture("##,###.##");
+
 void write_subtotal(common::ReportDevice& out, double subtotal) {
     guarded(450, [&] {
         out.tab(50);
@@ -98,7 +100,7 @@ void print_ledger_summary(Stubprt& p) {
             out.write("  ");
             out.write(record.get(BudgetRecord::budget_school));
             out.write("   ");
-            out.write_line(common::format_picture("##,###.##", amount));
+            out.write_line(charge_picture.format(amount));
         });
         fund_subtotal += amount;
     }

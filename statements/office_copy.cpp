@@ -24,7 +24,10 @@ using datafiles::SchoolRecord;
 
 namespace {
 
-constexpr std::string_view amount_picture = "##,###.##";
+// Compiled once: the copy writes them for every account and deduction.
+const common::Picture amount_picture("##,###.##");
+const common::Picture two_amounts("##,###.##    ##,###.##");
+const common::Picture deduction_amounts("    ##,###.##    ##,###.##");
 
 bool escape_pressed() {
     std::string key;
@@ -56,16 +59,25 @@ int school_column(const OfficeTotals& totals, const std::string& code) {
 }
 
 // Adds a deduction's employer amount to the expense list under its employer account.
-void add_employer_expense(OfficeTotals& totals, const datafiles::Record& deduction, double employer_amount) {
-    const datafiles::AccountKey account = deduction.get(DeductionRecord::employer_account.key());
-    auto part = [](std::int16_t v) { return static_cast<std::uint64_t>(static_cast<std::uint16_t>(v)); };
-    const std::uint64_t key =
-        part(account.fund) << 48 | part(account.program) << 32 | part(account.function) << 16 | part(account.object);
-    auto known = totals.expense_entry_of_employer_account.find(key);
-    if (known != totals.expense_entry_of_employer_account.end())
-        totals.expense_list.add_at(known->second, employer_amount);
-    else
-        totals.expense_entry_of_employer_account.emplace(key, totals.expense_list.add(format_account(account), employer_amount));
+// A deduction record's employer account does not change during the run, so its entry
+// is kept by record number once found (a record is reached from every pay account
+// that lists it).
+void add_employer_expense(OfficeTotals& totals, int deduction_number, const datafiles::Record& deduction,
+                          double employer_amount) {
+    auto& entries = totals.expense_entry_of_deduction;
+    const auto n = static_cast<std::size_t>(deduction_number);
+    if (n >= entries.size()) entries.resize(n + 1, OfficeTotals::no_entry);
+    if (entries[n] == OfficeTotals::no_entry) {
+        const datafiles::AccountKey account = deduction.get(DeductionRecord::employer_account.key());
+        auto part = [](std::int16_t v) { return static_cast<std::uint64_t>(static_cast<std::uint16_t>(v)); };
+        const std::uint64_t key =
+            part(account.fund) << 48 | part(account.program) << 32 | part(account.function) << 16 | part(account.object);
+        auto known = totals.expense_entry_of_employer_account.find(key);
+        if (known == totals.expense_entry_of_employer_account.end())
+            known = totals.expense_entry_of_employer_account.emplace(key, totals.expense_list.add(format_account(account), 0)).first;
+        entries[n] = known->second;
+    }
+    totals.expense_list.add_at(entries[n], employer_amount);
 }
 
 }  // namespace
@@ -84,14 +96,27 @@ std::size_t ExpenseList::add(const std::string& account, double amount) {
     return it->second;
 }
 
-std::vector<ExpenseList::Entry> ExpenseList::sorted() const {
+std::vector<const ExpenseList::Entry*> ExpenseList::sorted_order() const {
     // The texts are all different, so any sort by text gives the one order.
-    std::vector<Entry> out = entries_;
-    std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.account < b.account; });
+    std::vector<const Entry*> order;
+    order.reserve(entries_.size());
+    for (const Entry& e : entries_) order.push_back(&e);
+    std::sort(order.begin(), order.end(), [](const Entry* a, const Entry* b) { return a->account < b->account; });
+    return order;
+}
+
+std::vector<ExpenseList::Entry> ExpenseList::sorted() const {
+    std::vector<Entry> out;
+    out.reserve(entries_.size());
+    for (const Entry* e : sorted_order()) out.push_back(*e);
     return out;
 }
 
-void OfficeTotals::clear(int school_count, int category_count) {
+void OfficeTotals::clear(int school_count, const std::vector<std::string>& category_names) {
+    const int category_count = std::max(static_cast<int>(category_names.size()) - 1, 0);
+    deduction_line_starts.clear();
+    // Each line starts at column 1, so the indent to column 4 is three blanks.
+    for (const std::string& name : category_names) deduction_line_starts.push_back("   " + name);
     // The school table has room for five schools.
     schools = std::clamp(school_count, 0, 5);
     const auto columns = static_cast<std::size_t>(schools) + 2;
@@ -102,6 +127,7 @@ void OfficeTotals::clear(int school_count, int category_count) {
     net_by_school.assign(columns, 0.0);
     expense_list.clear();
     expense_entry_of_employer_account.clear();
+    expense_entry_of_deduction.clear();
     columns_of_code.fill(0);
     for (int s = 1; s <= schools; ++s) {
         const std::string& code = ctx().school_table[static_cast<std::size_t>(s)].school_code;
@@ -165,7 +191,7 @@ bool print_office_copy(Stubprt& p, const datafiles::Record& employee, int employ
             line.assign("  ACCOUNT: ").append(label).append(" ").append(school);
             out.write_line(line);
             line.assign("  WAGES       ");
-            common::append_picture(line, amount_picture, {wages});
+            amount_picture.append(line, {wages});
             out.write_line(line);
             out.write_line("  DEDUCTION LIST             Employee     Employer");
         });
@@ -183,16 +209,15 @@ bool print_office_copy(Stubprt& p, const datafiles::Record& employee, int employ
                 const bool known_category = c >= 1 && c <= p.category_count;
                 if (known_category && (employee_amount != 0 || employer_amount != 0)) {
                     const auto ci = static_cast<std::size_t>(c);
-                    // Each line starts at column 1, so the indent to column 4 is three blanks.
-                    line.assign("   ").append(p.category_names[ci]);
-                    common::append_picture(line, "    ##,###.##    ##,###.##", {employee_amount, employer_amount});
+                    line = totals.deduction_line_starts[ci];
+                    deduction_amounts.append(line, {employee_amount, employer_amount});
                     guarded(560, [&] { out.write_line(line); });
                     totals.ded_by_school[ci][static_cast<std::size_t>(column)] += employee_amount;
                     const std::string employer_school = deduction.get(DeductionRecord::employer_school);
                     const unsigned columns = school_columns(totals, employer_school);
                     for (int s = 1; s <= totals.schools; ++s)
                         if (columns >> (s - 1) & 1u) totals.share_by_school[ci][static_cast<std::size_t>(s)] += employer_amount;
-                    if (employer_amount != 0) add_employer_expense(totals, deduction, employer_amount);
+                    if (employer_amount != 0) add_employer_expense(totals, deduction_number, deduction, employer_amount);
                     deduction_subtotal += employee_amount;
                     share_subtotal += employer_amount;
                 }
@@ -203,13 +228,13 @@ bool print_office_copy(Stubprt& p, const datafiles::Record& employee, int employ
         total_shares += share_subtotal;
         guarded(570, [&] {
             line.assign("  DEDUCTION SUB-TOTALS     ");
-            common::append_picture(line, "##,###.##    ##,###.##", {deduction_subtotal, share_subtotal});
+            two_amounts.append(line, {deduction_subtotal, share_subtotal});
             out.write_line(line);
         });
         totals.expense_list.add(label, wages);
         guarded(571, [&] {
             line.assign("  NET WAGES   ");
-            common::append_picture(line, amount_picture, {wages - deduction_subtotal});
+            amount_picture.append(line, {wages - deduction_subtotal});
             out.write_line(line);
             out.line_end();
         });
@@ -222,13 +247,13 @@ bool print_office_copy(Stubprt& p, const datafiles::Record& employee, int employ
 
     guarded(580, [&] {
         line.assign("TOTAL WAGES        ");
-        common::append_picture(line, amount_picture, {total_wages});
+        amount_picture.append(line, {total_wages});
         out.write_line(line);
         line.assign("TOTAL DEDUCTIONS           ");
-        common::append_picture(line, "##,###.##    ##,###.##", {total_deductions, total_shares});
+        two_amounts.append(line, {total_deductions, total_shares});
         out.write_line(line);
         line.assign("TOTAL NET WAGES    ");
-        common::append_picture(line, amount_picture, {total_wages - total_deductions});
+        amount_picture.append(line, {total_wages - total_deductions});
         out.write_line(line);
         for (int i = 0; i < 4; ++i) out.line_end();
     });
@@ -236,7 +261,7 @@ bool print_office_copy(Stubprt& p, const datafiles::Record& employee, int employ
 }
 
 void office_copy_run(Stubprt& p) {
-    p.office.clear(ctx().school_count, p.category_count);
+    p.office.clear(ctx().school_count, p.category_names);
     open_report_device(p);
 
     common::locate(common::cursor_row(), 1);

@@ -14,8 +14,8 @@ using common::guarded;
 
 namespace {
 
-constexpr std::string_view amount_picture = "####,###.##";
-std::string amount(double value) { return common::format_picture(amount_picture, value); }
+const common::Picture amount_picture("####,###.##");
+std::string amount(double value) { return amount_picture.format(value); }
 
 bool escape_pressed() {
     std::string key;
@@ -79,9 +79,11 @@ bool print_expense_list(Stubprt& p) {
         out.write_line(" ACCOUNT                     EXPENSE");
         out.write_line(" -----------------------     ----------");
     });
-    for (const ExpenseList::Entry& e : t.expense_list.sorted()) {
+    for (const ExpenseList::Entry* entry : t.expense_list.sorted_order()) {
+        const ExpenseList::Entry& e = *entry;
         guarded(611, [&] {
-            out.write(" " + e.account);
+            out.write(" ");
+            out.write(e.account);
             out.tab(29);
             out.write_line(amount(e.amount));
         });

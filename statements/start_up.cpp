@@ -67,7 +67,7 @@ std::string Stubprt::district_name() const { return district.get(SchoolRecord::d
 
 void start_up(Stubprt& p) {
     p.ask_disk_name = true;
-    p.office.clear(ctx().school_count, 0);
+    p.office.clear(ctx().school_count, {});
 
     guarded(110, [&] {
         p.files.employees.open(std::string(EmployeeRecord::file_name), EmployeeRecord::length);
@@ -88,12 +88,12 @@ void start_up(Stubprt& p) {
     }
 
     p.category_count = p.files.categories.count();
-    p.office.clear(ctx().school_count, p.category_count);
     p.category_names.assign(static_cast<std::size_t>(p.category_count) + 1, std::string());
     guarded(130, [&] {
         for (int c = 1; c <= p.category_count; ++c)
             p.category_names[static_cast<std::size_t>(c)] = p.files.categories.read(c).get(CategoryRecord::category_name);
     });
+    p.office.clear(ctx().school_count, p.category_names);
 
     guarded(140, [&] {
         // The district record is not created when it is missing: without it there is no

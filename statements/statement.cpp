@@ -20,13 +20,14 @@ using datafiles::SchoolRecord;
 
 namespace {
 
-constexpr std::string_view amount_picture = "#####.## ";
+const common::Picture amount_picture("#####.## ");
+const common::Picture deduction_amounts("#####.## #####.## #####.## ");
 // A form holds 21 lines: the twelve lines of the form and nine more, which the
 // deduction lines beyond the twelfth line use up before the fill lines do.
 constexpr int fill_lines_for_short_list = 9;
 constexpr int lines_below_the_form = 19;
 
-std::string amount(double value) { return common::format_picture(amount_picture, value); }
+std::string amount(double value) { return amount_picture.format(value); }
 
 struct StatementFigures {
     double gross = 0;
@@ -93,7 +94,7 @@ void print_statement(Stubprt& p, const datafiles::Record& employee) {
         const std::string_view name = p.category_names[i];
         line.assign(name.substr(0, 15));
         line += ' ';
-        common::append_picture(line, "#####.## #####.## #####.## ", {f.current[i], f.current[i] + f.ytd[i], f.employer[i]});
+        deduction_amounts.append(line, {f.current[i], f.current[i] + f.ytd[i], f.employer[i]});
         guarded(340, [&] {
             out.tab(28);
             out.write(line);

@@ -49,6 +49,8 @@ public:
     const std::vector<Entry>& entries() const { return entries_; }
     // Ascending by text, byte by byte.
     std::vector<Entry> sorted() const;
+    // The same order without copying the entries.
+    std::vector<const Entry*> sorted_order() const;
 
 private:
     std::vector<Entry> entries_;
@@ -69,10 +71,15 @@ struct OfficeTotals {
     // one number: a district's deductions charge a few employer accounts many times,
     // and one account's text is always the same, so each text is made and looked up once.
     std::unordered_map<std::uint64_t, std::size_t> expense_entry_of_employer_account;
+    // The same entry by EMPLOYEE.DED record number (no_entry until the record is met).
+    static constexpr std::size_t no_entry = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> expense_entry_of_deduction;
     // The school columns of each one-character school code (the codes of pay accounts
     // and deductions are one character): bit s - 1 is set when entry s of
     // `school_table` has that code, so a record's school needs no text comparisons.
     std::array<std::uint8_t, 256> columns_of_code{};
+    // The start of each category's deduction line: the indent and the category name.
+    std::vector<std::string> deduction_line_starts;
     std::vector<double> ded_total_by_school;
     std::vector<double> share_total_by_school;
     double expense_total = 0;
@@ -80,7 +87,7 @@ struct OfficeTotals {
     double total_net_wages = 0;
 
     // Sizes every table for the schools and categories and sets it to 0.
-    void clear(int school_count, int category_count);
+    void clear(int school_count, const std::vector<std::string>& category_names);
     int totals_column() const { return schools + 1; }
 };
 

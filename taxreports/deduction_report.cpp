@@ -20,6 +20,16 @@ int TaxSum::find_ytd(int employee, int slot, int category) {
     return ytd_keys.find(employee, slot, category);
 }
 
+int TaxSum::read_deduction_category(int record) {
+    if (deduction_categories.empty())
+        deduction_categories.assign(static_cast<std::size_t>(datafiles::RecordFile::max_records) + 1, unread_category);
+    deductions.read_into(record, deduction_buffer);  // 63 for a record number below 1
+    const int category = deduction_buffer.get(datafiles::DeductionRecord::deduction_category);
+    if (record >= 1 && record <= datafiles::RecordFile::max_records)
+        deduction_categories[static_cast<std::size_t>(record)] = category;
+    return category;
+}
+
 namespace {
 
 using datafiles::DeductionRecord;
@@ -109,6 +119,13 @@ int print_period_rows(TaxSum& t, const EmployeeEntry& e, const Sums& es) {
 
 void deduction_section_start(TaxSum& t) {
     const ReportSettings& s = t.settings;
+    // Only reports "1" to "3" have a wage base that deductions withheld before it reduce;
+    // a category not in DEDCONT.CAT reduces none.
+    const bool reduces_wages = s.choice == '1' || s.choice == '2' || s.choice == '3';
+    t.wages_reduced_by.assign(static_cast<std::size_t>(t.category_count) + 1, 0);
+    for (int c = 1; c <= t.category_count; ++c)
+        t.wages_reduced_by[static_cast<std::size_t>(c)] =
+            reduces_wages && excluded_from_report(t.wage_exclusions(c), s.choice) ? 1 : 0;
     if (s.period_kind == PeriodKind::monthly && (s.fte_column || s.hours_column)) {
         common::new_line();
         common::new_line();
@@ -118,12 +135,11 @@ void deduction_section_start(TaxSum& t) {
 int deduction_employee(TaxSum& t, const EmployeeEntry& e) {
     const ReportSettings& s = t.settings;
     const int n = e.employee_number;
-    const bool reduces_wages = s.choice == '1' || s.choice == '2' || s.choice == '3';
     Sums es;
     bool has_deductions = false;
 
     // One buffer for each record kind, reused through the employee's scan.
-    datafiles::Record employee, account, deduction, ytd;
+    datafiles::Record employee, account, ytd;
     common::guarded(610, [&] { t.employees.read_into(n, employee); });
     const auto account_slots = employee.get(EmployeeRecord::pay_account_slots);
     for (int slot = 1; slot <= EmployeeRecord::slot_count; ++slot) {
@@ -137,8 +153,7 @@ int deduction_employee(TaxSum& t, const EmployeeEntry& e) {
         for (int ds = 1; ds <= PayAccountRecord::slot_count; ++ds) {
             int deduction_number = deduction_slots[static_cast<std::size_t>(ds - 1)];
             if (deduction_number == 0) continue;
-            common::guarded(630, [&] { t.deductions.read_into(deduction_number, deduction); });
-            const int category = deduction.get(DeductionRecord::deduction_category);
+            const int category = common::guarded(630, [&] { return t.deduction_category(deduction_number); });
             for (int c : s.categories) {
                 if (category == c) {
                     if (int y = t.find_ytd(n, slot, c)) {
@@ -159,7 +174,7 @@ int deduction_employee(TaxSum& t, const EmployeeEntry& e) {
             }
             // Deductions withheld before this report's tax come off its wages, on every
             // counted account, whether or not its pay was taken in.
-            if (reduces_wages && excluded_from_report(t.wage_exclusions(category), s.choice)) {
+            if (t.reduces_wages(category)) {
                 if (int y = t.find_ytd(n, slot, category)) {
                     common::guarded(650, [&] { t.ytd.read_into(y, ytd); });
                     for (int m = s.first_month; m <= s.last_month; ++m)

@@ -179,8 +179,7 @@ void write_month_rows(TaxSum& t, std::string_view lead, const Sums& sums, bool t
             sums.employee_total + sums.employer_total);
 }
 
-bool report_stopped(TaxSum& t) {
-    if (!t.device.interrupted(1)) return false;
+bool end_incomplete_report(TaxSum& t) {
     t.device.line_end();  // the incomplete-report line is a line of its own
     auto& c = common::ctx();
     if (t.settings.wide()) t.device.control(c.printer_compress_off);

@@ -12,8 +12,10 @@ namespace taxreports {
 // the report kind; sets the line counter.
 void write_page_heading(TaxSum& t);
 // check_pause while an employee is scanned; on Esc the incomplete-report lines and the
-// quit flag. True when the report must stop.
-bool report_stopped(TaxSum& t);
+// quit flag. True when the report must stop. Inline: a report makes this check for every
+// selected category of every deduction, and nearly always nothing has been typed.
+bool end_incomplete_report(TaxSum& t);  // after the Esc: the lines and the quit flag
+inline bool report_stopped(TaxSum& t) { return t.device.interrupted(1) && end_incomplete_report(t); }
 // " ----------" from column 37 for each month of the period, and one more for the
 // total column.
 void write_month_dashes(TaxSum& t, bool total_column);

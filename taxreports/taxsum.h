@@ -112,8 +112,32 @@ struct TaxSum {
     datafiles::YtdKeys ytd_keys;
     bool ytd_keys_read = false;
 
+    // EMPLOYEE.DED's categories by record number, each read the first time a deduction
+    // slot reaches its record: the file does not change while TAX-SUM runs, and one
+    // record is often reached from several accounts.
+    static constexpr int unread_category = -(1 << 20);  // below every 2-byte category
+    std::vector<int> deduction_categories;              // 1 .. 32767; unread_category
+    datafiles::Record deduction_buffer;
+    // For the deduction report being run, by category number: whether a deduction of
+    // the category comes off the report's wages (set at the start of each section).
+    std::vector<char> wages_reduced_by;
+
     const std::string& type_name(int choice) const { return type_names[static_cast<std::size_t>(choice)]; }
     int wage_exclusions(int category) const;
+    // The category of EMPLOYEE.DED record `record` (a record number below 1 raises 63,
+    // each time it is asked for).
+    int deduction_category(int record) {
+        if (record >= 1 && static_cast<std::size_t>(record) < deduction_categories.size()) {
+            const int category = deduction_categories[static_cast<std::size_t>(record)];
+            if (category != unread_category) return category;
+        }
+        return read_deduction_category(record);
+    }
+    int read_deduction_category(int record);
+    bool reduces_wages(int category) const {
+        return category >= 0 && category < static_cast<int>(wages_reduced_by.size()) &&
+               wages_reduced_by[static_cast<std::size_t>(category)] != 0;
+    }
     // The DEDUCT.YTD record of (employee, slot, category), 0 when there is none.
     int find_ytd(int employee, int slot, int category);
 };

@@ -129,6 +129,20 @@ TEST(PictureWriters, RandomPicturesAgreeWithTheExactExpansion) {
     }
 }
 
+TEST(PictureWriters, PicturesWiderThanOnePassBufferAgreeWithTheExactExpansion) {
+    // A long literal text between fields sends each piece out on its own.
+    std::mt19937_64 gen(58);
+    const std::string wide = std::string(600, '=') + "##,###.##" + std::string(300, ' ') + "$$#.###";
+    expect_same(wide, special_values);
+    expect_same(wide, random_values(gen, 200));
+    // A compiled picture gives the text of the picture looked up by its text.
+    const common::Picture compiled(wide);
+    const std::vector<double> values = random_values(gen, 50);
+    std::string out = "start:";
+    compiled.append(out, values);
+    EXPECT_EQ(out, "start:" + common::format_picture(wide, values));
+}
+
 // The reference itself is the documented rounding, so that the comparison above
 // compares against something that can be wrong in a visible way.
 TEST(PictureWriters, ReferenceWritesTheDocumentedForms) {

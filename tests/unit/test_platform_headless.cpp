@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "platform/headless_console.h"
@@ -63,4 +64,71 @@ TEST(HeadlessConsole, FramesAndTonesGoToTheLog) {
     EXPECT_EQ(lines[2 + 26 + 2].substr(8, 6), "1e1e1e");
     EXPECT_EQ(lines[2 + 26 + 2].substr(0, 8), "07070707");
     EXPECT_EQ(lines[2 + 51], "=== PROG frame 2: exit 0 cursor 3,8 off");
+}
+
+// A report's poll skips the call while the console says no poll can see anything. Held
+// to the plain poll: two consoles on one script, one always asked, one asked only when
+// the flag allows, must answer every poll and every waited key alike, in random orders of
+// polls and waits over scripts with and without {Poll N} keys.
+TEST(HeadlessConsole, SkippingPollsWhileTheySeeNothingChangesNoAnswer) {
+    struct Script {
+        std::string text;
+        int keys;
+    };
+    const std::vector<Script> scripts = {
+        {"", 0},
+        {"ab", 2},
+        {"{Poll 1}x", 1},
+        {"a{Poll 3}{Esc}b{Poll 1}c{Poll 2}d", 5},
+        {"{Poll 2}a{Poll 2}bc{Poll 5}{Esc}", 4},
+        {"xy{Poll 4}z", 3},
+    };
+    std::uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 16;
+    };
+    for (const Script& script : scripts) {
+        for (int round = 0; round < 50; ++round) {
+            HeadlessConsole plain(source(script.text), "", false, "T");
+            HeadlessConsole fast(source(script.text), "", false, "T");
+            int taken = 0;
+            for (int step = 0; step < 40; ++step) {
+                // A wait past the script's end would end the process.
+                const bool wait = taken < script.keys && next() % 4 == 0;
+                const std::string a = plain.read_key(wait);
+                const std::string b = !wait && fast.polls_see_nothing() ? std::string{} : fast.read_key(wait);
+                ASSERT_EQ(a, b) << "script \"" << script.text << "\" round " << round << " step " << step;
+                if (!a.empty()) ++taken;
+            }
+        }
+    }
+}
+
+// The console the inline console() returns is always the one set last: already the new
+// one while the old one is destroyed, none once it is taken away.
+TEST(HeadlessConsole, SetConsoleReplacesTheOneConsoleReturns) {
+    // What console() named while a console was destroyed (null: no console open).
+    using Seen = std::optional<const Console*>;
+    struct Watched : HeadlessConsole {
+        explicit Watched(Seen& seen) : HeadlessConsole(source(""), "", false, "T"), seen_(seen) {}
+        ~Watched() override { seen_ = console_is_open() ? &console() : nullptr; }
+        Seen& seen_;
+    };
+    Seen seen_by_first, seen_by_second;
+    auto first = std::make_unique<Watched>(seen_by_first);
+    const Console* first_ptr = first.get();
+    set_console(std::move(first));
+    ASSERT_TRUE(console_is_open());
+    EXPECT_EQ(&console(), first_ptr);
+
+    auto second = std::make_unique<Watched>(seen_by_second);
+    const Console* second_ptr = second.get();
+    set_console(std::move(second));
+    EXPECT_EQ(&console(), second_ptr);
+    EXPECT_EQ(seen_by_first, Seen(second_ptr));
+
+    set_console(nullptr);
+    EXPECT_FALSE(console_is_open());
+    EXPECT_EQ(seen_by_second, Seen(nullptr));
 }

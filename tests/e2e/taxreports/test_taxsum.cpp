@@ -296,6 +296,22 @@ TEST(TaxSumDeductions, TwoCategoriesOnOneAccountTakeItsPayOnceAndAMissingYearToD
     });
 }
 
+TEST(TaxSumDeductions, DeductionRecordsSharedByManyAccountsGiveTheSameReports) {
+    // TAX-SUM reads a deduction record's category once, however many accounts reach it:
+    // the district with one record per category, shared by every account that has it,
+    // must give the reports of the district with a record for each deduction, whose
+    // lines the tests above check (exclusions of the annuity and both schools included).
+    taxfix::District shared = taxfix::standard_district();
+    shared.share_deductions = true;
+    for (const std::string keys : {"3SM9{Enter}P{Enter}Z", "1M9{Enter}P{Enter}Z", "2YM9{Enter}P{Enter}Z",
+                                   "3CQ3P{Enter}Z", "4M9{Enter}P{Enter}1{Enter}.5{Enter}1.5{Enter}Z"}) {
+        TaxSumRun one_each(keys), one_shared(keys, shared);
+        const std::string report = one_each.file();
+        EXPECT_GE(split_lines(report).size(), 12u) << keys;
+        EXPECT_EQ(one_shared.file(), report) << keys;
+    }
+}
+
 TEST(TaxSumDeductions, QuarterlyFicaCombinedIsWide) {
     TaxSumRun run("3CQ3P{Enter}Z");
     const std::string quarter_rows[] = {
