@@ -87,25 +87,46 @@ void print_monthly_line(TaxSum& t, const EmployeeEntry& e, const Sums& es, doubl
     d.line_end();
 }
 
+const common::Picture amount_field(amount_picture);
+
 // One row per amount kind; returns the number of rows.
 int print_period_rows(TaxSum& t, const EmployeeEntry& e, const Sums& es) {
     const ReportSettings& s = t.settings;
     auto& d = t.device;
     int rows = 0;
     std::string amounts;  // the row's amounts from column 37, built in one text
+    std::string line;
+    const std::string ssn_lead = "  " + e.employee_ssn;
     auto row = [&](std::string_view label, const MonthRow& months, double total) {
-        if (rows == 0) d.write(e.employee_name);
-        if (rows == 1) d.write("  " + e.employee_ssn);
-        d.write_at(27, label);
-        d.tab(37);
         amounts.clear();
         for (int m = s.first_month; m <= s.last_month; ++m) {
             amounts += ' ';
-            common::append_picture(amounts, amount_picture, {months[m]});
+            amount_field.append(amounts, {months[m]});
         }
         amounts += ' ';
-        common::append_picture(amounts, amount_picture, {total});
-        d.write(amounts);
+        amount_field.append(amounts, {total});
+        // The name on the first row, the SSN on the second, nothing on the others.
+        const std::string_view lead = rows == 0 ? std::string_view(e.employee_name)
+                                      : rows == 1 ? std::string_view(ssn_lead)
+                                                  : std::string_view();
+        // On a printer or disk file a row whose lead ends before column 27 (as names and
+        // SSNs do) is built whole and written at once: the same bytes as the lead, the
+        // label tabbed to column 27 and the amounts tabbed to column 37 one by one, which
+        // is what the screen and any other row get.
+        if (!d.is_screen() && d.column() == 1 && lead.size() <= 26 && label.size() <= 10 &&
+            common::printed_only(lead)) {
+            line.assign(lead);
+            line.resize(26, ' ');
+            line += label;
+            line.resize(36, ' ');
+            line += amounts;
+            d.write_printed(line);
+        } else {
+            if (rows < 2) d.write(lead);
+            d.write_at(27, label);
+            d.tab(37);
+            d.write(amounts);
+        }
         d.line_end();
         ++rows;
     };
