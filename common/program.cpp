@@ -16,11 +16,6 @@
 
 namespace common {
 
-int& current_place() {
-    static int place = 0;
-    return place;
-}
-
 bool& continue_after_error() {
     static bool on = false;
     return on;

@@ -13,7 +13,11 @@ void handle_error(int code, int place);
 
 // The place number of the last step reached; the error log names it. Each program
 // numbers its steps (see docs/architecture.md): a guarded step sets it.
-int& current_place();
+// Inline: every guarded step sets it, millions of times in a large report.
+inline int& current_place() {
+    static int place = 0;
+    return place;
+}
 
 // While on, a failing guarded step is reported and then skipped instead of tried
 // again; only the disk-file prompt turns it on (the step after it tests error_flag).

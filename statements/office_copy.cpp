@@ -59,16 +59,25 @@ int school_column(const OfficeTotals& totals, const std::string& code) {
 }
 
 // Adds a deduction's employer amount to the expense list under its employer account.
-void add_employer_expense(OfficeTotals& totals, const datafiles::Record& deduction, double employer_amount) {
-    const datafiles::AccountKey account = deduction.get(DeductionRecord::employer_account.key());
-    auto part = [](std::int16_t v) { return static_cast<std::uint64_t>(static_cast<std::uint16_t>(v)); };
-    const std::uint64_t key =
-        part(account.fund) << 48 | part(account.program) << 32 | part(account.function) << 16 | part(account.object);
-    auto known = totals.expense_entry_of_employer_account.find(key);
-    if (known != totals.expense_entry_of_employer_account.end())
-        totals.expense_list.add_at(known->second, employer_amount);
-    else
-        totals.expense_entry_of_employer_account.emplace(key, totals.expense_list.add(format_account(account), employer_amount));
+// A deduction record's employer account does not change during the run, so its entry
+// is kept by record number once found (a record is reached from every pay account
+// that lists it).
+void add_employer_expense(OfficeTotals& totals, int deduction_number, const datafiles::Record& deduction,
+                          double employer_amount) {
+    auto& entries = totals.expense_entry_of_deduction;
+    const auto n = static_cast<std::size_t>(deduction_number);
+    if (n >= entries.size()) entries.resize(n + 1, OfficeTotals::no_entry);
+    if (entries[n] == OfficeTotals::no_entry) {
+        const datafiles::AccountKey account = deduction.get(DeductionRecord::employer_account.key());
+        auto part = [](std::int16_t v) { return static_cast<std::uint64_t>(static_cast<std::uint16_t>(v)); };
+        const std::uint64_t key =
+            part(account.fund) << 48 | part(account.program) << 32 | part(account.function) << 16 | part(account.object);
+        auto known = totals.expense_entry_of_employer_account.find(key);
+        if (known == totals.expense_entry_of_employer_account.end())
+            known = totals.expense_entry_of_employer_account.emplace(key, totals.expense_list.add(format_account(account), 0)).first;
+        entries[n] = known->second;
+    }
+    totals.expense_list.add_at(entries[n], employer_amount);
 }
 
 }  // namespace
@@ -118,6 +127,7 @@ void OfficeTotals::clear(int school_count, const std::vector<std::string>& categ
     net_by_school.assign(columns, 0.0);
     expense_list.clear();
     expense_entry_of_employer_account.clear();
+    expense_entry_of_deduction.clear();
     columns_of_code.fill(0);
     for (int s = 1; s <= schools; ++s) {
         const std::string& code = ctx().school_table[static_cast<std::size_t>(s)].school_code;
@@ -207,7 +217,7 @@ bool print_office_copy(Stubprt& p, const datafiles::Record& employee, int employ
                     const unsigned columns = school_columns(totals, employer_school);
                     for (int s = 1; s <= totals.schools; ++s)
                         if (columns >> (s - 1) & 1u) totals.share_by_school[ci][static_cast<std::size_t>(s)] += employer_amount;
-                    if (employer_amount != 0) add_employer_expense(totals, deduction, employer_amount);
+                    if (employer_amount != 0) add_employer_expense(totals, deduction_number, deduction, employer_amount);
                     deduction_subtotal += employee_amount;
                     share_subtotal += employer_amount;
                 }

@@ -71,6 +71,9 @@ struct OfficeTotals {
     // one number: a district's deductions charge a few employer accounts many times,
     // and one account's text is always the same, so each text is made and looked up once.
     std::unordered_map<std::uint64_t, std::size_t> expense_entry_of_employer_account;
+    // The same entry by EMPLOYEE.DED record number (no_entry until the record is met).
+    static constexpr std::size_t no_entry = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> expense_entry_of_deduction;
     // The school columns of each one-character school code (the codes of pay accounts
     // and deductions are one character): bit s - 1 is set when entry s of
     // `school_table` has that code, so a record's school needs no text comparisons.
