@@ -428,6 +428,9 @@ void append_exact(std::string& out, const Picture& picture, std::span<const doub
 
 Picture::Picture(std::string_view picture) : text_(picture), pieces_(parse(picture)) {
     std::size_t widest = 0;
+    for (auto& p : pieces_)
+        if (!p.field && p.literal.size() <= p.short_literal.size())
+            std::copy(p.literal.begin(), p.literal.end(), p.short_literal.begin());
     for (const auto& p : pieces_) {
         has_field_ = has_field_ || p.field;
         widest += p.field ? widest_field_64(p) : p.literal.size();
@@ -457,7 +460,10 @@ void Picture::append(std::string& out, std::span<const double> values) const {
                 if (widest_pass_ == 0) {
                     out += p.literal;
                 } else {
-                    std::memcpy(pass + used, p.literal.data(), p.literal.size());
+                    if (p.literal.size() <= p.short_literal.size())
+                        std::memcpy(pass + used, p.short_literal.data(), p.short_literal.size());
+                    else
+                        std::memcpy(pass + used, p.literal.data(), p.literal.size());
                     used += p.literal.size();
                 }
                 continue;

@@ -44,7 +44,9 @@ struct AccountKeyField {
     // The eight bytes as stored, for byte-for-byte comparison.
     constexpr Opaque bytes() const { return {offset, width}; }
 
-    AccountKey read_from(const Record& r) const {
+    // From a Record or a RecordView.
+    template <class R>
+    AccountKey read_from(const R& r) const {
         return {r.get(fund()), r.get(program()), r.get(function()), r.get(object())};
     }
     void write_to(Record& r, const AccountKey& k) const {
@@ -70,7 +72,9 @@ struct AccountField {
     constexpr TextField operating_unit() const { return {offset + 8, operating_unit_width()}; }
     constexpr TextField project_reporter() const { return {offset + 8 + operating_unit_width(), 5 - operating_unit_width()}; }
 
-    AccountNumber read_from(const Record& r) const {
+    // From a Record or a RecordView.
+    template <class R>
+    AccountNumber read_from(const R& r) const {
         AccountNumber a;
         static_cast<AccountKey&>(a) = r.get(key());
         a.operating_unit = r.get(operating_unit());

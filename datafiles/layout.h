@@ -33,7 +33,9 @@ struct FieldArray {
     }
 
     using Value = decltype(std::declval<Record>().get(std::declval<Element>()));
-    std::array<Value, N> read_from(const Record& r) const {
+    // From a Record or a RecordView.
+    template <class R>
+    std::array<Value, N> read_from(const R& r) const {
         std::array<Value, N> v{};
         for (int i = 1; i <= N; ++i) v[static_cast<std::size_t>(i - 1)] = r.get(at(i));
         return v;

@@ -12,7 +12,7 @@ namespace datafiles {
 
 static_assert(std::endian::native == std::endian::little, "record files are little-endian, as is this build target");
 
-void Record::outside(int offset) {
+void field_outside(int offset) {
     platform::raise(platform::code::field_overflow, "field at " + std::to_string(offset) + " outside the record");
 }
 
@@ -48,6 +48,25 @@ void RecordFile::open_existing(const std::string& name, int record_length) {
     open(name, record_length);
 }
 
+void FileCopy::resize(std::size_t n) {
+    if (n > capacity_) {
+        // Geometric growth: a file written record by record past its end is copied a
+        // few times, not once a record.
+        std::size_t capacity = std::max(n, capacity_ * 2);
+        auto bigger = std::make_unique_for_overwrite<char[]>(capacity);
+        if (size_ > 0) std::memcpy(bigger.get(), data_.get(), size_);
+        data_ = std::move(bigger);
+        capacity_ = capacity;
+    }
+    if (n > size_) std::memset(data_.get() + size_, 0, n - size_);
+    size_ = n;
+}
+
+void FileCopy::release() {
+    data_.reset();
+    size_ = capacity_ = 0;
+}
+
 void RecordFile::load() {
     std::uint64_t size = file_.size();
     try {
@@ -56,52 +75,62 @@ void RecordFile::load() {
         file_.close();
         throw;
     }
-    cache_.resize(static_cast<std::size_t>(size));
-    std::size_t got = file_.read_at(0, cache_.data(), cache_.size());
-    cache_.resize(got);
+    past_end_.clear();
+    cache_.fill(static_cast<std::size_t>(size), [&](char* into, std::size_t n) { return file_.read_at(0, into, n); });
 }
 
 void RecordFile::refresh() { load(); }
 
 void RecordFile::close() {
     file_.close();
-    cache_.clear();
-    cache_.shrink_to_fit();
+    cache_.release();
+    past_end_ = std::string();
 }
 
 int RecordFile::count() const { return rounded_record_count(cache_.size(), length_); }
 
-Record RecordFile::read(int n) const {
-    Record r(length_);
-    read_into(n, r);
-    return r;
+void RecordFile::refuse(int n) const {
+    platform::raise(platform::code::bad_record_number, file_.name() + ": record " + std::to_string(n));
 }
 
-void RecordFile::read_into(int n, Record& r) const {
-    if (n < 1) platform::raise(platform::code::bad_record_number, file_.name() + ": record " + std::to_string(n));
-    std::string& bytes = r.bytes();
-    bytes.resize(static_cast<std::size_t>(length_));
-    std::size_t start = static_cast<std::size_t>(n - 1) * static_cast<std::size_t>(length_);
-    std::size_t take = start < cache_.size() ? std::min(cache_.size() - start, bytes.size()) : 0;
-    if (take > 0) std::memcpy(bytes.data(), cache_.data() + start, take);
-    std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(take), bytes.end(), '\0');
+void RecordFile::copy_past_end(std::size_t start, char* out) const {
+    const std::size_t length = static_cast<std::size_t>(length_);
+    const std::size_t take = start < cache_.size() ? std::min(cache_.size() - start, length) : 0;
+    if (take > 0) std::memcpy(out, cache_.data() + start, take);
+    std::memset(out + take, 0, length - take);
+}
+
+RecordView RecordFile::view_past_end(std::size_t start) const {
+    const std::size_t length = static_cast<std::size_t>(length_);
+    if (past_end_.empty()) {
+        past_end_.assign(2 * length, '\0');
+        const std::size_t whole = static_cast<std::size_t>(whole_records()) * length;
+        copy_past_end(whole, past_end_.data());
+    }
+    // Only the last record can lie partly in the file; every one after it is zeros.
+    return RecordView(std::string_view(past_end_).substr(start < cache_.size() ? 0 : length, length));
+}
+
+Record RecordFile::read(int n) const { return view(n).copy(); }
+
+void RecordFile::store(std::size_t start, const char* bytes, std::size_t n) {
+    if (cache_.size() < start + n) cache_.resize(start + n);
+    std::memcpy(cache_.data() + start, bytes, n);
+    past_end_.clear();
 }
 
 void RecordFile::write(int n, const Record& r) {
-    if (n < 1 || n > max_records)
-        platform::raise(platform::code::bad_record_number, file_.name() + ": record " + std::to_string(n));
+    if (n < 1 || n > max_records) refuse(n);
     if (r.length() != length_) platform::raise(platform::code::field_overflow, "record of the wrong length");
     std::size_t start = static_cast<std::size_t>(n - 1) * static_cast<std::size_t>(length_);
     file_.write_at(start, r.bytes().data(), r.bytes().size());
-    if (cache_.size() < start + r.bytes().size()) cache_.resize(start + r.bytes().size(), '\0');
-    std::memcpy(cache_.data() + start, r.bytes().data(), r.bytes().size());
+    store(start, r.bytes().data(), r.bytes().size());
 }
 
 void RecordFile::write_run(int first, const std::vector<Record>& records) {
     if (records.empty()) return;
     const int last = first + static_cast<int>(records.size()) - 1;
-    if (first < 1 || last > max_records)
-        platform::raise(platform::code::bad_record_number, file_.name() + ": record " + std::to_string(last));
+    if (first < 1 || last > max_records) refuse(last);
     std::string bytes;
     bytes.reserve(records.size() * static_cast<std::size_t>(length_));
     for (const Record& r : records) {
@@ -110,8 +139,7 @@ void RecordFile::write_run(int first, const std::vector<Record>& records) {
     }
     std::size_t start = static_cast<std::size_t>(first - 1) * static_cast<std::size_t>(length_);
     file_.write_at(start, bytes.data(), bytes.size());
-    if (cache_.size() < start + bytes.size()) cache_.resize(start + bytes.size(), '\0');
-    std::memcpy(cache_.data() + start, bytes.data(), bytes.size());
+    store(start, bytes.data(), bytes.size());
 }
 
 int RecordFile::append(const Record& r) {

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,8 +35,54 @@ struct Opaque {
     int offset, width;
 };
 
+// Raises 50 for a field at `offset` that lies outside its record.
+[[noreturn]] void field_outside(int offset);
+
+// The typed reads that a record buffer and a view of a record share. Text fields keep
+// their padding blanks when read. The reads are inline (reports read millions of
+// fields); a field outside the record still raises 50.
+template <class Self>
+class FieldReads {
+public:
+    std::string get(TextField f) const { return std::string(span(f.offset, f.width)); }
+    std::int16_t get(Int16Field f) const { return read_as<std::int16_t>(f.offset); }
+    float get(Real4Field f) const { return read_as<float>(f.offset); }
+    double get(Real8Field f) const { return read_as<double>(f.offset); }
+    std::string get(Opaque f) const { return std::string(span(f.offset, f.width)); }
+    // A text field's characters as they stand in the record, without a copy.
+    std::string_view get_view(TextField f) const { return span(f.offset, f.width); }
+
+    // Fields made of several values (an account number, a row of month amounts) know
+    // how to read themselves through the simple kinds above.
+    template <class F>
+        requires requires(const F& f, const Self& r) { f.read_from(r); }
+    auto get(const F& f) const {
+        return f.read_from(self());
+    }
+
+protected:
+    void check(int offset, int width) const {
+        if (offset < 0 || width < 0 || offset > self().length() - width) [[unlikely]]
+            field_outside(offset);
+    }
+
+private:
+    const Self& self() const { return static_cast<const Self&>(*this); }
+    std::string_view span(int offset, int width) const {
+        check(offset, width);
+        return std::string_view(self().bytes().data() + offset, static_cast<std::size_t>(width));
+    }
+    template <class T>
+    T read_as(int offset) const {
+        check(offset, static_cast<int>(sizeof(T)));
+        T v;
+        std::memcpy(&v, self().bytes().data() + offset, sizeof(T));
+        return v;
+    }
+};
+
 // The record buffer: the bytes of one record and typed access to its fields.
-class Record {
+class Record : public FieldReads<Record> {
 public:
     Record() = default;
     explicit Record(int length) : bytes_(static_cast<std::size_t>(length), '\0') {}
@@ -45,33 +92,12 @@ public:
     const std::string& bytes() const { return bytes_; }
     std::string& bytes() { return bytes_; }
 
-    // Text fields keep their padding blanks when read; a value is padded with blanks
-    // or cut to the width when set. The typed reads and writes are inline (reports
-    // read millions of fields); a field outside the record still raises 50.
-    std::string get(TextField f) const {
-        check(f.offset, f.width);
-        return bytes_.substr(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width));
-    }
+    // A value is padded with blanks or cut to the width when set.
     void set(TextField f, std::string_view value);
-    std::int16_t get(Int16Field f) const { return read_as<std::int16_t>(f.offset); }
     void set(Int16Field f, std::int16_t value) { write_as(f.offset, value); }
-    float get(Real4Field f) const { return read_as<float>(f.offset); }
     void set(Real4Field f, float value) { write_as(f.offset, value); }
-    double get(Real8Field f) const { return read_as<double>(f.offset); }
     void set(Real8Field f, double value) { write_as(f.offset, value); }
-    std::string get(Opaque f) const {
-        check(f.offset, f.width);
-        return bytes_.substr(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width));
-    }
     void set(Opaque f, std::string_view value);
-
-    // Fields made of several values (an account number, a row of month amounts) know
-    // how to read and write themselves through the simple kinds above.
-    template <class F>
-        requires requires(const F& f, const Record& r) { f.read_from(r); }
-    auto get(const F& f) const {
-        return f.read_from(*this);
-    }
     template <class F, class V>
         requires requires(const F& f, Record& r, const V& v) { f.write_to(r, v); }
     void set(const F& f, const V& v) {
@@ -79,24 +105,72 @@ public:
     }
 
 private:
-    void check(int offset, int width) const {
-        if (offset < 0 || width < 0 || offset > length() - width) [[unlikely]]
-            outside(offset);
-    }
-    [[noreturn]] static void outside(int offset);
-    template <class T>
-    T read_as(int offset) const {
-        check(offset, static_cast<int>(sizeof(T)));
-        T v;
-        std::memcpy(&v, bytes_.data() + offset, sizeof(T));
-        return v;
-    }
     template <class T>
     void write_as(int offset, T value) {
         check(offset, static_cast<int>(sizeof(T)));
         std::memcpy(bytes_.data() + offset, &value, sizeof(T));
     }
     std::string bytes_;
+};
+
+// A read-only look at the bytes of a record without a copy of them, with the same typed
+// reads as Record. A view of a file's record (RecordFile::view) stays valid until the
+// file is written, refreshed or closed; a view of a Record until the Record changes.
+class RecordView : public FieldReads<RecordView> {
+public:
+    RecordView() = default;
+    explicit RecordView(std::string_view bytes) : bytes_(bytes) {}
+    RecordView(const Record& r) : bytes_(r.bytes()) {}
+    RecordView(const Record&&) = delete;  // a view of a temporary would outlive it
+
+    int length() const { return static_cast<int>(bytes_.size()); }
+    std::string_view bytes() const { return bytes_; }
+    // A Record of these bytes, to change or keep.
+    Record copy() const { return Record(std::string(bytes_)); }
+
+private:
+    std::string_view bytes_;
+};
+
+// The copy of a file held in memory. It is filled by reading the file into it, so it is
+// not zeroed first (that cost as much as the reading); the bytes a write past the end
+// leaves between are zeros, as the file reads them.
+class FileCopy {
+public:
+    std::size_t size() const { return size_; }
+    const char* data() const { return data_.get(); }
+    char* data() { return data_.get(); }
+    // Replaces what is held by what `read(buffer, n)` puts into a buffer of `n` bytes
+    // (it returns the bytes it read, at most n). When it fails, what was held is kept,
+    // cut or padded with zeros to `n` bytes.
+    template <class Read>
+    void fill(std::size_t n, Read read) {
+        std::unique_ptr<char[]> fresh;
+        char* into = data_.get();
+        if (n > capacity_) {
+            fresh = std::make_unique_for_overwrite<char[]>(n);
+            into = fresh.get();
+        }
+        std::size_t got;
+        try {
+            got = read(into, n);
+        } catch (...) {
+            resize(n);
+            throw;
+        }
+        if (fresh) {
+            data_ = std::move(fresh);
+            capacity_ = n;
+        }
+        size_ = got < n ? got : n;
+    }
+    // Cuts or grows to `n` bytes, new bytes zero, keeping what is held.
+    void resize(std::size_t n);
+    void release();
+
+private:
+    std::unique_ptr<char[]> data_;
+    std::size_t size_ = 0, capacity_ = 0;
 };
 
 // A record file opened for reading and writing; opening a missing name creates it.
@@ -124,7 +198,31 @@ public:
     // Record n (from 1); bytes past the end of the file read as zeros.
     Record read(int n) const;
     // The same into `r`, whose buffer is reused (a scan of every record allocates nothing).
-    void read_into(int n, Record& r) const;
+    void read_into(int n, Record& r) const {
+        if (n < 1) [[unlikely]]
+            refuse(n);
+        const std::size_t length = static_cast<std::size_t>(length_);
+        const std::size_t start = static_cast<std::size_t>(n - 1) * length;
+        std::string& bytes = r.bytes();
+        if (bytes.size() != length) [[unlikely]]
+            bytes.resize(length);
+        if (start + length <= cache_.size()) [[likely]]
+            std::memcpy(bytes.data(), cache_.data() + start, length);
+        else
+            copy_past_end(start, bytes.data());
+    }
+    // Record n without a copy: the same bytes as read(n), valid until the file is
+    // written, refreshed or closed. A scan that only reads its records takes a view of
+    // each instead of copying it into a Record.
+    RecordView view(int n) const {
+        if (n < 1) [[unlikely]]
+            refuse(n);
+        const std::size_t length = static_cast<std::size_t>(length_);
+        const std::size_t start = static_cast<std::size_t>(n - 1) * length;
+        if (start + length <= cache_.size()) [[likely]]
+            return RecordView(std::string_view(cache_.data() + start, length));
+        return view_past_end(start);
+    }
     // Writes record n (count + 1 appends); the record must have the file's length.
     void write(int n, const Record& r);
     // Writes `records` as records first, first + 1, ... in one write (a work file that
@@ -139,9 +237,17 @@ public:
 
 private:
     void load();
+    void store(std::size_t start, const char* bytes, std::size_t n);
+    [[noreturn]] void refuse(int n) const;
+    // A record that is not wholly in the file: what the file holds of it, then zeros.
+    void copy_past_end(std::size_t start, char* out) const;
+    RecordView view_past_end(std::size_t start) const;
     platform::File file_;
     int length_ = 0;
-    std::string cache_;
+    FileCopy cache_;
+    // The records a view past the end shows: the part record at the end, then a record
+    // of zeros (made when first asked for, dropped when the file changes).
+    mutable std::string past_end_;
 };
 
 int rounded_record_count(std::uint64_t bytes, int record_length);

@@ -88,12 +88,14 @@ void ExpenseList::clear() {
 }
 
 std::size_t ExpenseList::add(const std::string& account, double amount) {
-    auto [it, fresh] = index_.try_emplace(account, entries_.size());
-    if (fresh)
-        entries_.push_back({account, amount});
-    else
-        entries_[it->second].amount += amount;
-    return it->second;
+    auto known = index_.find(account);
+    if (known != index_.end()) {
+        entries_[known->second].amount += amount;
+        return known->second;
+    }
+    entries_.push_back({account, amount});
+    index_.emplace(entries_.back().account, entries_.size() - 1);
+    return entries_.size() - 1;
 }
 
 std::vector<const ExpenseList::Entry*> ExpenseList::sorted_order() const {

@@ -1,7 +1,5 @@
 // The withholding statement: one 21-line form per employee with the period's gross pay,
 // the year's gross pay, the deductions by category and the net pay.
-#include <functional>
-
 #include "common/console_routines.h"
 #include "common/picture.h"
 #include "common/program.h"
@@ -103,7 +101,7 @@ void print_statement(Stubprt& p, const datafiles::Record& employee) {
         ++lines;
         return true;
     };
-    auto form_line = [&](const std::function<void()>& left, bool with_deduction) {
+    auto form_line = [&](auto&& left, bool with_deduction) {
         guarded(350, [&] { left(); });
         if (with_deduction) next_deduction_line();
         guarded(351, [&] { out.line_end(); });

@@ -4,7 +4,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 
+#include "datafiles/account.h"
 #include "datafiles/record_file.h"
 #include "platform/errors.h"
 
@@ -130,6 +132,79 @@ TEST_F(RecordFiles, ReadingPastTheEndGivesZerosAndRecordZeroIsRefused) {
     EXPECT_EQ(f.read(1).bytes(), std::string("abc\0\0", 5));
     EXPECT_EQ(f.read(4).bytes(), std::string(5, '\0'));
     EXPECT_EQ(error_of([&] { f.read(0); }), 63);
+}
+
+// The copy in memory against the file itself: after writes inside, at and past the end
+// (a gap reads as zeros), runs, appends and changes by another program followed by a
+// refresh (shorter, longer, a part record at the end), every record read, read into a
+// reused buffer of any length, or viewed, is the file's bytes padded with zeros.
+TEST_F(RecordFiles, ReadsIntoAndViewsAreTheFileBytesAfterEveryChange) {
+    std::mt19937 rng(11);
+    for (int length : {1, 7, 49}) {
+        put("F", std::string(static_cast<std::size_t>(length) * 3 + 2, 'p'));
+        RecordFile f(path("F"), length);
+        Record into_short(0), into_long(length + 9), into_same(length);
+        auto record_of = [&](char c) { return Record(std::string(static_cast<std::size_t>(length), c)); };
+        for (int step = 0; step < 60; ++step) {
+            const int whole = static_cast<int>(get("F").size()) / length;
+            const char c = static_cast<char>('a' + step % 26);
+            switch (rng() % 5) {
+            case 0: f.write(1 + static_cast<int>(rng() % static_cast<unsigned>(whole + 4)), record_of(c)); break;
+            case 1: f.write_run(1 + static_cast<int>(rng() % static_cast<unsigned>(whole + 2)), {record_of(c), record_of('#')}); break;
+            case 2: f.append(record_of(c)); break;
+            default: {
+                // Another program leaves the file shorter or longer, perhaps with a part record.
+                std::string bytes = get("F");
+                bytes.resize(rng() % (bytes.size() + static_cast<std::size_t>(3 * length) + 1), c);
+                put("F", bytes);
+                f.refresh();
+            }
+            }
+            const std::string file = get("F");
+            ASSERT_EQ(f.byte_size(), file.size());
+            ASSERT_EQ(f.whole_records(), static_cast<int>(file.size()) / length);
+            for (int n = 1; n <= f.whole_records() + 3; ++n) {
+                std::string want = file.size() > static_cast<std::size_t>((n - 1) * length)
+                                       ? file.substr(static_cast<std::size_t>((n - 1) * length), static_cast<std::size_t>(length))
+                                       : std::string();
+                want.resize(static_cast<std::size_t>(length), '\0');
+                ASSERT_EQ(f.read(n).bytes(), want) << length << " step " << step << " record " << n;
+                ASSERT_EQ(f.view(n).bytes(), want) << length << " step " << step << " record " << n;
+                for (Record* r : {&into_short, &into_long, &into_same}) {
+                    f.read_into(n, *r);
+                    ASSERT_EQ(r->bytes(), want) << length << " step " << step << " record " << n;
+                }
+            }
+        }
+        EXPECT_EQ(error_of([&] { f.view(0); }), 63);
+        EXPECT_EQ(error_of([&] { f.read_into(-1, into_same); }), 63);
+        f.close();
+        EXPECT_EQ(f.byte_size(), 0u);
+    }
+}
+
+TEST_F(RecordFiles, AViewReadsTheFieldsOfARecordAsTheRecordDoes) {
+    Record r(26);
+    r.set(TextField{0, 4}, "AB");
+    r.set(Int16Field{4}, -2);
+    r.set(Real4Field{6}, 0.25f);
+    r.set(Real8Field{10}, 1234.5);
+    constexpr AccountKeyField account{18};
+    r.set(account, AccountKey{11, 100, 2130, -610});
+    put("F", r.bytes() + r.bytes());
+    RecordFile f(path("F"), 26);
+    const RecordView v = f.view(2);
+    EXPECT_EQ(v.get(TextField{0, 4}), "AB  ");
+    EXPECT_EQ(v.get_view(TextField{0, 3}), "AB ");
+    EXPECT_EQ(v.get(Int16Field{4}), -2);
+    EXPECT_EQ(v.get(Real4Field{6}), 0.25f);
+    EXPECT_EQ(v.get(Real8Field{10}), 1234.5);
+    EXPECT_EQ(v.get(account), (AccountKey{11, 100, 2130, -610}));
+    EXPECT_EQ(v.get(Opaque{4, 2}), r.get(Opaque{4, 2}));
+    EXPECT_EQ(v.copy().bytes(), r.bytes());
+    EXPECT_EQ(RecordView(r).get(Int16Field{4}), -2);
+    EXPECT_EQ(error_of([&] { v.get(Real8Field{20}); }), 50);
+    EXPECT_EQ(error_of([&] { v.get_view(TextField{24, 3}); }), 50);
 }
 
 TEST_F(RecordFiles, ANameInOtherLetterCaseIsFound) {
