@@ -23,8 +23,8 @@ int TaxSum::find_ytd(int employee, int slot, int category) {
 int TaxSum::read_deduction_category(int record) {
     if (deduction_categories.empty())
         deduction_categories.assign(static_cast<std::size_t>(datafiles::RecordFile::max_records) + 1, unread_category);
-    deductions.read_into(record, deduction_buffer);  // 63 for a record number below 1
-    const int category = deduction_buffer.get(datafiles::DeductionRecord::deduction_category);
+    // 63 for a record number below 1.
+    const int category = deductions.view(record).get(datafiles::DeductionRecord::deduction_category);
     if (record >= 1 && record <= datafiles::RecordFile::max_records)
         deduction_categories[static_cast<std::size_t>(record)] = category;
     return category;
@@ -87,25 +87,46 @@ void print_monthly_line(TaxSum& t, const EmployeeEntry& e, const Sums& es, doubl
     d.line_end();
 }
 
+const common::Picture amount_field(amount_picture);
+
 // One row per amount kind; returns the number of rows.
 int print_period_rows(TaxSum& t, const EmployeeEntry& e, const Sums& es) {
     const ReportSettings& s = t.settings;
     auto& d = t.device;
     int rows = 0;
     std::string amounts;  // the row's amounts from column 37, built in one text
+    std::string line;
+    const std::string ssn_lead = "  " + e.employee_ssn;
     auto row = [&](std::string_view label, const MonthRow& months, double total) {
-        if (rows == 0) d.write(e.employee_name);
-        if (rows == 1) d.write("  " + e.employee_ssn);
-        d.write_at(27, label);
-        d.tab(37);
         amounts.clear();
         for (int m = s.first_month; m <= s.last_month; ++m) {
             amounts += ' ';
-            common::append_picture(amounts, amount_picture, {months[m]});
+            amount_field.append(amounts, {months[m]});
         }
         amounts += ' ';
-        common::append_picture(amounts, amount_picture, {total});
-        d.write(amounts);
+        amount_field.append(amounts, {total});
+        // The name on the first row, the SSN on the second, nothing on the others.
+        const std::string_view lead = rows == 0 ? std::string_view(e.employee_name)
+                                      : rows == 1 ? std::string_view(ssn_lead)
+                                                  : std::string_view();
+        // On a printer or disk file a row whose lead ends before column 27 (as names and
+        // SSNs do) is built whole and written at once: the same bytes as the lead, the
+        // label tabbed to column 27 and the amounts tabbed to column 37 one by one, which
+        // is what the screen and any other row get.
+        if (!d.is_screen() && d.column() == 1 && lead.size() <= 26 && label.size() <= 10 &&
+            common::printed_only(lead)) {
+            line.assign(lead);
+            line.resize(26, ' ');
+            line += label;
+            line.resize(36, ' ');
+            line += amounts;
+            d.write_printed(line);
+        } else {
+            if (rows < 2) d.write(lead);
+            d.write_at(27, label);
+            d.tab(37);
+            d.write(amounts);
+        }
         d.line_end();
         ++rows;
     };
@@ -138,14 +159,14 @@ int deduction_employee(TaxSum& t, const EmployeeEntry& e) {
     Sums es;
     bool has_deductions = false;
 
-    // One buffer for each record kind, reused through the employee's scan.
-    datafiles::Record employee, account, ytd;
-    common::guarded(610, [&] { t.employees.read_into(n, employee); });
+    // The records are read where they stand in the files' copies in memory: TAX-SUM
+    // writes none of these files.
+    const datafiles::RecordView employee = common::guarded(610, [&] { return t.employees.view(n); });
     const auto account_slots = employee.get(EmployeeRecord::pay_account_slots);
     for (int slot = 1; slot <= EmployeeRecord::slot_count; ++slot) {
         int account_number = account_slots[static_cast<std::size_t>(slot - 1)];
         if (account_number == 0) continue;
-        common::guarded(620, [&] { t.accounts.read_into(account_number, account); });
+        const datafiles::RecordView account = common::guarded(620, [&] { return t.accounts.view(account_number); });
         if (s.separated && account.get(PayAccountRecord::account_school) != common::ctx().current_school_code)
             continue;
         bool wages_taken = false;
@@ -157,7 +178,7 @@ int deduction_employee(TaxSum& t, const EmployeeEntry& e) {
             for (int c : s.categories) {
                 if (category == c) {
                     if (int y = t.find_ytd(n, slot, c)) {
-                        common::guarded(640, [&] { t.ytd.read_into(y, ytd); });
+                        const datafiles::RecordView ytd = common::guarded(640, [&] { return t.ytd.view(y); });
                         for (int m = s.first_month; m <= s.last_month; ++m) {
                             es.employee[m] += ytd.get(YtdRecord::employee_by_month.at(m));
                             es.employer[m] += ytd.get(YtdRecord::employer_by_month.at(m));
@@ -176,7 +197,7 @@ int deduction_employee(TaxSum& t, const EmployeeEntry& e) {
             // counted account, whether or not its pay was taken in.
             if (t.reduces_wages(category)) {
                 if (int y = t.find_ytd(n, slot, category)) {
-                    common::guarded(650, [&] { t.ytd.read_into(y, ytd); });
+                    const datafiles::RecordView ytd = common::guarded(650, [&] { return t.ytd.view(y); });
                     for (int m = s.first_month; m <= s.last_month; ++m)
                         es.wages[m] -= ytd.get(YtdRecord::employee_by_month.at(m));
                 }

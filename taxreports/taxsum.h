@@ -117,7 +117,6 @@ struct TaxSum {
     // record is often reached from several accounts.
     static constexpr int unread_category = -(1 << 20);  // below every 2-byte category
     std::vector<int> deduction_categories;              // 1 .. 32767; unread_category
-    datafiles::Record deduction_buffer;
     // For the deduction report being run, by category number: whether a deduction of
     // the category comes off the report's wages (set at the start of each section).
     std::vector<char> wages_reduced_by;
