@@ -99,11 +99,28 @@ std::size_t ExpenseList::add(const std::string& account, double amount) {
 }
 
 std::vector<const ExpenseList::Entry*> ExpenseList::sorted_order() const {
-    // The texts are all different, so any sort by text gives the one order.
+    // The texts are all different, so any sort by text gives the one order. Each text's
+    // first eight bytes, as one number that compares as they do, decide most
+    // comparisons without looking at the texts.
+    struct Keyed {
+        std::uint64_t prefix;
+        const Entry* entry;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(entries_.size());
+    for (const Entry& e : entries_) {
+        std::uint64_t prefix = 0;
+        for (std::size_t i = 0; i < 8; ++i)
+            prefix = prefix << 8 | (i < e.account.size() ? static_cast<unsigned char>(e.account[i]) : 0u);
+        keyed.push_back({prefix, &e});
+    }
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        if (a.prefix != b.prefix) return a.prefix < b.prefix;
+        return a.entry->account < b.entry->account;
+    });
     std::vector<const Entry*> order;
-    order.reserve(entries_.size());
-    for (const Entry& e : entries_) order.push_back(&e);
-    std::sort(order.begin(), order.end(), [](const Entry* a, const Entry* b) { return a->account < b->account; });
+    order.reserve(keyed.size());
+    for (const Keyed& k : keyed) order.push_back(k.entry);
     return order;
 }
 
