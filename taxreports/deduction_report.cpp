@@ -1,6 +1,8 @@
 // The deduction reports (choices "0" to "5"): per employee the wages the deductions of
 // the chosen categories were taken on and the employee's and employer's amounts, month
 // by month; section totals; the TRS and PERS contribution summary.
+#include <span>
+
 #include "common/console_routines.h"
 #include "common/context.h"
 #include "common/field_editor.h"
@@ -94,9 +96,11 @@ int print_period_rows(TaxSum& t, const EmployeeEntry& e, const Sums& es) {
     const ReportSettings& s = t.settings;
     auto& d = t.device;
     int rows = 0;
-    std::string amounts;  // the row's amounts from column 37, built in one text
-    std::string line;
-    const std::string ssn_lead = "  " + e.employee_ssn;
+    std::string& amounts = t.row_amounts;  // the row's amounts from column 37, built in one text
+    std::string& line = t.row_line;
+    std::string& ssn_lead = t.row_ssn_lead;
+    ssn_lead.assign("  ");
+    ssn_lead += e.employee_ssn;
     auto row = [&](std::string_view label, const MonthRow& months, double total) {
         amounts.clear();
         for (int m = s.first_month; m <= s.last_month; ++m) {
@@ -143,9 +147,9 @@ void deduction_section_start(TaxSum& t) {
     // Only reports "1" to "3" have a wage base that deductions withheld before it reduce;
     // a category not in DEDCONT.CAT reduces none.
     const bool reduces_wages = s.choice == '1' || s.choice == '2' || s.choice == '3';
-    t.wages_reduced_by.assign(static_cast<std::size_t>(t.category_count) + 1, 0);
+    t.wages_reduced_by.assign(TaxSum::category_values, 0);
     for (int c = 1; c <= t.category_count; ++c)
-        t.wages_reduced_by[static_cast<std::size_t>(c)] =
+        t.wages_reduced_by[static_cast<std::uint16_t>(c)] =
             reduces_wages && excluded_from_report(t.wage_exclusions(c), s.choice) ? 1 : 0;
     if (s.period_kind == PeriodKind::monthly && (s.fte_column || s.hours_column)) {
         common::new_line();
@@ -158,6 +162,10 @@ int deduction_employee(TaxSum& t, const EmployeeEntry& e) {
     const int n = e.employee_number;
     Sums es;
     bool has_deductions = false;
+    const std::string& school_code = common::ctx().current_school_code;  // of a separated report's section
+    // The selection does not change while the report runs: a span of it lets the
+    // per-deduction loop keep it in registers across the keyboard checks.
+    const std::span<const int> categories(s.categories);
 
     // The records are read where they stand in the files' copies in memory: TAX-SUM
     // writes none of these files.
@@ -167,7 +175,7 @@ int deduction_employee(TaxSum& t, const EmployeeEntry& e) {
         int account_number = account_slots[static_cast<std::size_t>(slot - 1)];
         if (account_number == 0) continue;
         const datafiles::RecordView account = common::guarded(620, [&] { return t.accounts.view(account_number); });
-        if (s.separated && account.get(PayAccountRecord::account_school) != common::ctx().current_school_code)
+        if (s.separated && account.get_view(PayAccountRecord::account_school) != school_code)
             continue;
         bool wages_taken = false;
         const auto deduction_slots = account.get(PayAccountRecord::deduction_slots);
@@ -175,7 +183,7 @@ int deduction_employee(TaxSum& t, const EmployeeEntry& e) {
             int deduction_number = deduction_slots[static_cast<std::size_t>(ds - 1)];
             if (deduction_number == 0) continue;
             const int category = common::guarded(630, [&] { return t.deduction_category(deduction_number); });
-            for (int c : s.categories) {
+            for (int c : categories) {
                 if (category == c) {
                     if (int y = t.find_ytd(n, slot, c)) {
                         const datafiles::RecordView ytd = common::guarded(640, [&] { return t.ytd.view(y); });
