@@ -1,6 +1,7 @@
 // Picture formats and number forms: the one way every report and screen writes a
 // number. Amounts are rounded only here, half away from zero on the exact binary value.
 #pragma once
+#include <array>
 #include <initializer_list>
 #include <span>
 #include <string>
@@ -54,11 +55,17 @@ public:
     struct Piece {
         bool field = false;
         std::string literal;
+        // A literal of at most 16 characters, padded to 16: copied in one move.
+        std::array<char, 16> short_literal{};
         bool dollar = false;    // "$$" at the field's left
         bool commas = false;    // "," among the integer positions
         int int_positions = 0;  // picture characters left of the point ("$$" and "," included)
         bool point = false;
         int decimals = 0;
+        // The field's text of zero, padded to 16, when it has at most 16 characters
+        // (zero_width 0 otherwise): amounts of zero abound in payroll reports.
+        std::array<char, 16> zero_text{};
+        int zero_width = 0;
     };
     const std::vector<Piece>& pieces() const { return pieces_; }
 

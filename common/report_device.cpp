@@ -189,6 +189,7 @@ void ReportDevice::open_disk_file(const std::string& file_name) {
     guarded(current_place(), [&] { file->open(file_name, platform::OpenMode::append); });
     file_length_ = guarded(current_place(), [&] { return file->size(); });
     file_writes_ = 0;
+    in_blocks_ = false;
     file_ = std::move(file);
     name_ = file_name;
     column_ = 1;
@@ -205,6 +206,7 @@ void ReportDevice::close() {
         file_.reset();
     }
     screen_ = false;
+    in_blocks_ = false;
     name_.clear();
 }
 
@@ -223,11 +225,10 @@ void ReportDevice::emit(std::string_view bytes) {
 }
 
 void ReportDevice::flush(bool force) {
-    constexpr std::size_t disk_block = 64 * 1024;
-    constexpr int lines_one_by_one = 64;
     if (pending_.empty()) return;
     if (!force && file_ && file_writes_ >= lines_one_by_one && pending_.size() < disk_block) return;
     if (file_) ++file_writes_;
+    in_blocks_ = file_ && file_writes_ >= lines_one_by_one;
     // The buffer goes back to pending_ afterwards, so a block does not grow anew each time.
     std::string bytes;
     bytes.swap(pending_);
@@ -314,7 +315,7 @@ void ReportDevice::write_printed(std::string_view text) {
     column_ += static_cast<int>(text.size());
 }
 
-void ReportDevice::write_line(std::string_view text) {
+void ReportDevice::write_line_through(std::string_view text) {
     if (screen_) {
         print(text);
         new_line();

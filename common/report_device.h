@@ -91,7 +91,17 @@ public:
     // A text the caller knows to hold printed characters only (see printed_only): the
     // column moves by its length without a look at its bytes.
     void write_printed(std::string_view text);
-    void write_line(std::string_view text = {});  // text and a line end
+    // Text and a line end. Most lines of a long disk-file report only join the block
+    // that waits to be written.
+    void write_line(std::string_view text = {}) {
+        if (in_blocks_ && pending_.size() + text.size() + 2 < disk_block) {
+            pending_.append(text);
+            pending_.append("\r\n", 2);
+            column_ = 1;
+            return;
+        }
+        write_line_through(text);
+    }
     void line_end();
     // Moves to `column` (1 is the left margin) with blanks; a column left of the
     // current one continues on the next line at that column.
@@ -125,6 +135,10 @@ public:
     }
 
 private:
+    // A disk file takes its first lines one by one, then blocks of this size.
+    static constexpr std::size_t disk_block = 64 * 1024;
+    static constexpr int lines_one_by_one = 64;
+    void write_line_through(std::string_view text);
     bool key_interrupts(int line_ends);
     void emit(std::string_view bytes);
     // Sends what waits; a disk file's lines wait until a block is full (`force` false).
@@ -138,6 +152,7 @@ private:
     int column_ = 1;                 // printer and disk file
     std::string pending_;            // output not yet sent: the line, or a disk file's block
     int file_writes_ = 0;            // writes to the disk file since it was opened
+    bool in_blocks_ = false;         // a disk file past its first lines: lines wait for a full block
 };
 
 }  // namespace common

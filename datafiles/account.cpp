@@ -28,33 +28,33 @@ std::string last_chars(std::string_view text, std::size_t width) {
 
 namespace {
 
-// last_chars(number_text(value), width) appended to `out`, without the texts between:
-// a register prints one account for every line.
-void append_part(std::string& out, std::int16_t value, std::size_t width) {
+// last_chars(number_text(value), width) written at `out`, without the texts between:
+// a report prints an account for every line. Returns the end of what it wrote.
+char* put_part(char* out, std::int16_t value, int width) {
     char buf[8];
-    std::size_t n = 0;
-    long v = value < 0 ? -static_cast<long>(value) : value;
+    int n = 0;
+    int v = value < 0 ? -static_cast<int>(value) : value;
     do {
         buf[n++] = static_cast<char>('0' + v % 10);
         v /= 10;
     } while (v != 0);
     buf[n++] = value < 0 ? '-' : ' ';
-    for (std::size_t i = std::min(n, width); i > 0; --i) out += buf[i - 1];
+    for (int i = std::min(n, width); i > 0; --i) *out++ = buf[i - 1];
+    return out;
 }
 
 }  // namespace
 
 std::string account_key_text(const AccountKey& a) {
-    std::string t;
-    t.reserve(32);
-    append_part(t, a.fund, 3);
-    t += '-';
-    append_part(t, a.program, 3);
-    t += '-';
-    append_part(t, a.function, 4);
-    t += '-';
-    append_part(t, a.object, 3);
-    return t;
+    char text[32];
+    char* p = put_part(text, a.fund, 3);
+    *p++ = '-';
+    p = put_part(p, a.program, 3);
+    *p++ = '-';
+    p = put_part(p, a.function, 4);
+    *p++ = '-';
+    p = put_part(p, a.object, 3);
+    return std::string(text, p);
 }
 
 std::string check_account_text(const AccountNumber& a, std::string_view operating_unit_flag,

@@ -49,19 +49,20 @@ void print_ledger_summary(Stubprt& p) {
     // (-1 until met): a deduction record is reached from several pay accounts.
     std::vector<int> row_of_deduction(static_cast<std::size_t>(p.files.deductions.count()) + 1, -1);
 
-    datafiles::Record employee, account, deduction;  // reused for every record read
+    // Views of the records in memory: the summary only reads them.
+    datafiles::RecordView employee, account, deduction;
     for (int e = 1; e <= p.employee_count; ++e) {
-        guarded(420, [&] { p.files.employees.read_into(e, employee); });
+        employee = guarded(420, [&] { return p.files.employees.view(e); });
         for (int slot = 1; slot <= EmployeeRecord::slot_count; ++slot) {
             int account_number = employee.get(EmployeeRecord::pay_account_slots.at(slot));
             if (account_number == 0) continue;
-            guarded(430, [&] { p.files.pay_accounts.read_into(account_number, account); });
+            account = guarded(430, [&] { return p.files.pay_accounts.view(account_number); });
             double monthly_pay = account.get(PayAccountRecord::monthly_pay);
             if (monthly_pay == 0) continue;
             for (int d = 1; d <= PayAccountRecord::slot_count; ++d) {
                 int deduction_number = account.get(PayAccountRecord::deduction_slots.at(d));
                 if (deduction_number == 0) continue;
-                guarded(440, [&] { p.files.deductions.read_into(deduction_number, deduction); });
+                deduction = guarded(440, [&] { return p.files.deductions.view(deduction_number); });
                 const auto n = static_cast<std::size_t>(deduction_number);
                 if (n >= row_of_deduction.size()) row_of_deduction.resize(n + 1, -1);
                 if (row_of_deduction[n] < 0)
@@ -81,11 +82,11 @@ void print_ledger_summary(Stubprt& p) {
     });
     std::string previous_fund;  // empty before the first account line
     double fund_subtotal = 0;
-    datafiles::Record record;
+    datafiles::RecordView record;
     for (int r = 1; r <= budget_count; ++r) {
         const double amount = charges[static_cast<std::size_t>(r)];
         if (amount == 0) continue;
-        guarded(470, [&] { p.files.budget.read_into(r, record); });
+        record = guarded(470, [&] { return p.files.budget.view(r); });
         const std::string account = format_account(record.get(BudgetRecord::budget_account));
         const std::string fund = account.substr(0, 3);
         if (previous_fund.empty()) {

@@ -37,7 +37,7 @@ bool escape_pressed() {
 
 // The account label of a pay account: the formatted account and, as the district's
 // flags ask, "-" and the operating unit, "-" and the project reporter.
-std::string pay_account_label(const Stubprt& p, const datafiles::Record& account) {
+std::string pay_account_label(const Stubprt& p, datafiles::RecordView account) {
     std::string label = format_account(account.get(PayAccountRecord::account_number.key()));
     if (p.district.get(SchoolRecord::operating_unit_flag) == "Y")
         label.append("-").append(account.get(PayAccountRecord::account_number.operating_unit()));
@@ -62,7 +62,7 @@ int school_column(const OfficeTotals& totals, const std::string& code) {
 // A deduction record's employer account does not change during the run, so its entry
 // is kept by record number once found (a record is reached from every pay account
 // that lists it).
-void add_employer_expense(OfficeTotals& totals, int deduction_number, const datafiles::Record& deduction,
+void add_employer_expense(OfficeTotals& totals, int deduction_number, datafiles::RecordView deduction,
                           double employer_amount) {
     auto& entries = totals.expense_entry_of_deduction;
     const auto n = static_cast<std::size_t>(deduction_number);
@@ -88,20 +88,39 @@ void ExpenseList::clear() {
 }
 
 std::size_t ExpenseList::add(const std::string& account, double amount) {
-    auto [it, fresh] = index_.try_emplace(account, entries_.size());
-    if (fresh)
-        entries_.push_back({account, amount});
-    else
-        entries_[it->second].amount += amount;
-    return it->second;
+    auto known = index_.find(account);
+    if (known != index_.end()) {
+        entries_[known->second].amount += amount;
+        return known->second;
+    }
+    entries_.push_back({account, amount});
+    index_.emplace(entries_.back().account, entries_.size() - 1);
+    return entries_.size() - 1;
 }
 
 std::vector<const ExpenseList::Entry*> ExpenseList::sorted_order() const {
-    // The texts are all different, so any sort by text gives the one order.
+    // The texts are all different, so any sort by text gives the one order. Each text's
+    // first eight bytes, as one number that compares as they do, decide most
+    // comparisons without looking at the texts.
+    struct Keyed {
+        std::uint64_t prefix;
+        const Entry* entry;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(entries_.size());
+    for (const Entry& e : entries_) {
+        std::uint64_t prefix = 0;
+        for (std::size_t i = 0; i < 8; ++i)
+            prefix = prefix << 8 | (i < e.account.size() ? static_cast<unsigned char>(e.account[i]) : 0u);
+        keyed.push_back({prefix, &e});
+    }
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        if (a.prefix != b.prefix) return a.prefix < b.prefix;
+        return a.entry->account < b.entry->account;
+    });
     std::vector<const Entry*> order;
-    order.reserve(entries_.size());
-    for (const Entry& e : entries_) order.push_back(&e);
-    std::sort(order.begin(), order.end(), [](const Entry* a, const Entry* b) { return a->account < b->account; });
+    order.reserve(keyed.size());
+    for (const Keyed& k : keyed) order.push_back(k.entry);
     return order;
 }
 
@@ -154,14 +173,14 @@ bool print_office_copy(Stubprt& p, const datafiles::Record& employee, int employ
 
     // One buffer each for the records read and for a report line, reused for every
     // account, deduction and line: each line goes to the device whole, in one write.
-    datafiles::Record account, deduction;
+    datafiles::RecordView account, deduction;  // views of the records in memory
     std::string line;
 
     double total_wages = 0;
     for (int slot = 1; slot <= EmployeeRecord::slot_count; ++slot) {
         int account_number = employee.get(EmployeeRecord::pay_account_slots.at(slot));
         if (account_number != 0) {
-            guarded(510, [&] { p.files.pay_accounts.read_into(account_number, account); });
+            account = guarded(510, [&] { return p.files.pay_accounts.view(account_number); });
             total_wages += account.get(PayAccountRecord::monthly_pay);
         }
         if (escape_pressed()) return false;
@@ -182,7 +201,7 @@ bool print_office_copy(Stubprt& p, const datafiles::Record& employee, int employ
     for (int slot = 1; slot <= EmployeeRecord::slot_count; ++slot) {
         int account_number = employee.get(EmployeeRecord::pay_account_slots.at(slot));
         if (account_number == 0) continue;
-        guarded(510, [&] { p.files.pay_accounts.read_into(account_number, account); });
+        account = guarded(510, [&] { return p.files.pay_accounts.view(account_number); });
         const double wages = account.get(PayAccountRecord::monthly_pay);
         if (wages == 0) continue;
         const std::string label = pay_account_label(p, account);
@@ -200,7 +219,7 @@ bool print_office_copy(Stubprt& p, const datafiles::Record& employee, int employ
         for (int d = 1; d <= PayAccountRecord::slot_count; ++d) {
             int deduction_number = account.get(PayAccountRecord::deduction_slots.at(d));
             if (deduction_number != 0) {
-                guarded(540, [&] { p.files.deductions.read_into(deduction_number, deduction); });
+                deduction = guarded(540, [&] { return p.files.deductions.view(deduction_number); });
                 const double employee_amount = deduction.get(DeductionRecord::employee_amount);
                 const double employer_amount = deduction.get(DeductionRecord::employer_amount);
                 const int c = deduction.get(DeductionRecord::deduction_category);

@@ -1,7 +1,5 @@
 // The withholding statement: one 21-line form per employee with the period's gross pay,
 // the year's gross pay, the deductions by category and the net pay.
-#include <functional>
-
 #include "common/console_routines.h"
 #include "common/picture.h"
 #include "common/program.h"
@@ -46,18 +44,18 @@ StatementFigures compute_figures(Stubprt& p, const datafiles::Record& employee) 
     f.current.assign(size, 0.0);
     f.employer.assign(size, 0.0);
     f.ytd.assign(size, 0.0);
-    datafiles::Record account, deduction;  // reused for every record read
+    datafiles::RecordView account, deduction;  // views of the records in memory
     for (int slot = 1; slot <= EmployeeRecord::slot_count; ++slot) {
         int account_number = employee.get(EmployeeRecord::pay_account_slots.at(slot));
         if (account_number == 0) continue;
-        guarded(310, [&] { p.files.pay_accounts.read_into(account_number, account); });
+        account = guarded(310, [&] { return p.files.pay_accounts.view(account_number); });
         double monthly_pay = account.get(PayAccountRecord::monthly_pay);
         f.gross += monthly_pay;
         for (int month = 1; month <= 12; ++month) f.posted += account.get(PayAccountRecord::posted_pay.at(month));
         for (int d = 1; d <= PayAccountRecord::slot_count; ++d) {
             int deduction_number = account.get(PayAccountRecord::deduction_slots.at(d));
             if (deduction_number == 0) continue;
-            guarded(320, [&] { p.files.deductions.read_into(deduction_number, deduction); });
+            deduction = guarded(320, [&] { return p.files.deductions.view(deduction_number); });
             int c = deduction.get(DeductionRecord::deduction_category);
             if (c < 1 || c > p.category_count) continue;
             const auto i = static_cast<std::size_t>(c);
@@ -103,7 +101,7 @@ void print_statement(Stubprt& p, const datafiles::Record& employee) {
         ++lines;
         return true;
     };
-    auto form_line = [&](const std::function<void()>& left, bool with_deduction) {
+    auto form_line = [&](auto&& left, bool with_deduction) {
         guarded(350, [&] { left(); });
         if (with_deduction) next_deduction_line();
         guarded(351, [&] { out.line_end(); });

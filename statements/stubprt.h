@@ -5,6 +5,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,15 +47,17 @@ public:
     std::size_t add(const std::string& account, double amount);
     // Adds to the entry at a place `add` returned.
     void add_at(std::size_t entry, double amount) { entries_[entry].amount += amount; }
-    const std::vector<Entry>& entries() const { return entries_; }
+    const std::deque<Entry>& entries() const { return entries_; }
     // Ascending by text, byte by byte.
     std::vector<Entry> sorted() const;
     // The same order without copying the entries.
     std::vector<const Entry*> sorted_order() const;
 
 private:
-    std::vector<Entry> entries_;
-    std::unordered_map<std::string, std::size_t> index_;
+    // The index's keys are the entries' own texts, which stay where they are as the
+    // deque grows: a district has an entry for nearly every pay account.
+    std::deque<Entry> entries_;
+    std::unordered_map<std::string_view, std::size_t> index_;
 };
 
 // The period totals of one run of the business office copy. School column s (1 to

@@ -1,6 +1,8 @@
 // The deduction reports (choices "0" to "5"): per employee the wages the deductions of
 // the chosen categories were taken on and the employee's and employer's amounts, month
 // by month; section totals; the TRS and PERS contribution summary.
+#include <span>
+
 #include "common/console_routines.h"
 #include "common/context.h"
 #include "common/field_editor.h"
@@ -23,8 +25,8 @@ int TaxSum::find_ytd(int employee, int slot, int category) {
 int TaxSum::read_deduction_category(int record) {
     if (deduction_categories.empty())
         deduction_categories.assign(static_cast<std::size_t>(datafiles::RecordFile::max_records) + 1, unread_category);
-    deductions.read_into(record, deduction_buffer);  // 63 for a record number below 1
-    const int category = deduction_buffer.get(datafiles::DeductionRecord::deduction_category);
+    // 63 for a record number below 1.
+    const int category = deductions.view(record).get(datafiles::DeductionRecord::deduction_category);
     if (record >= 1 && record <= datafiles::RecordFile::max_records)
         deduction_categories[static_cast<std::size_t>(record)] = category;
     return category;
@@ -87,25 +89,48 @@ void print_monthly_line(TaxSum& t, const EmployeeEntry& e, const Sums& es, doubl
     d.line_end();
 }
 
+const common::Picture amount_field(amount_picture);
+
 // One row per amount kind; returns the number of rows.
 int print_period_rows(TaxSum& t, const EmployeeEntry& e, const Sums& es) {
     const ReportSettings& s = t.settings;
     auto& d = t.device;
     int rows = 0;
-    std::string amounts;  // the row's amounts from column 37, built in one text
+    std::string& amounts = t.row_amounts;  // the row's amounts from column 37, built in one text
+    std::string& line = t.row_line;
+    std::string& ssn_lead = t.row_ssn_lead;
+    ssn_lead.assign("  ");
+    ssn_lead += e.employee_ssn;
     auto row = [&](std::string_view label, const MonthRow& months, double total) {
-        if (rows == 0) d.write(e.employee_name);
-        if (rows == 1) d.write("  " + e.employee_ssn);
-        d.write_at(27, label);
-        d.tab(37);
         amounts.clear();
         for (int m = s.first_month; m <= s.last_month; ++m) {
             amounts += ' ';
-            common::append_picture(amounts, amount_picture, {months[m]});
+            amount_field.append(amounts, {months[m]});
         }
         amounts += ' ';
-        common::append_picture(amounts, amount_picture, {total});
-        d.write(amounts);
+        amount_field.append(amounts, {total});
+        // The name on the first row, the SSN on the second, nothing on the others.
+        const std::string_view lead = rows == 0 ? std::string_view(e.employee_name)
+                                      : rows == 1 ? std::string_view(ssn_lead)
+                                                  : std::string_view();
+        // On a printer or disk file a row whose lead ends before column 27 (as names and
+        // SSNs do) is built whole and written at once: the same bytes as the lead, the
+        // label tabbed to column 27 and the amounts tabbed to column 37 one by one, which
+        // is what the screen and any other row get.
+        if (!d.is_screen() && d.column() == 1 && lead.size() <= 26 && label.size() <= 10 &&
+            common::printed_only(lead)) {
+            line.assign(lead);
+            line.resize(26, ' ');
+            line += label;
+            line.resize(36, ' ');
+            line += amounts;
+            d.write_printed(line);
+        } else {
+            if (rows < 2) d.write(lead);
+            d.write_at(27, label);
+            d.tab(37);
+            d.write(amounts);
+        }
         d.line_end();
         ++rows;
     };
@@ -122,9 +147,9 @@ void deduction_section_start(TaxSum& t) {
     // Only reports "1" to "3" have a wage base that deductions withheld before it reduce;
     // a category not in DEDCONT.CAT reduces none.
     const bool reduces_wages = s.choice == '1' || s.choice == '2' || s.choice == '3';
-    t.wages_reduced_by.assign(static_cast<std::size_t>(t.category_count) + 1, 0);
+    t.wages_reduced_by.assign(TaxSum::category_values, 0);
     for (int c = 1; c <= t.category_count; ++c)
-        t.wages_reduced_by[static_cast<std::size_t>(c)] =
+        t.wages_reduced_by[static_cast<std::uint16_t>(c)] =
             reduces_wages && excluded_from_report(t.wage_exclusions(c), s.choice) ? 1 : 0;
     if (s.period_kind == PeriodKind::monthly && (s.fte_column || s.hours_column)) {
         common::new_line();
@@ -137,16 +162,20 @@ int deduction_employee(TaxSum& t, const EmployeeEntry& e) {
     const int n = e.employee_number;
     Sums es;
     bool has_deductions = false;
+    const std::string& school_code = common::ctx().current_school_code;  // of a separated report's section
+    // The selection does not change while the report runs: a span of it lets the
+    // per-deduction loop keep it in registers across the keyboard checks.
+    const std::span<const int> categories(s.categories);
 
-    // One buffer for each record kind, reused through the employee's scan.
-    datafiles::Record employee, account, ytd;
-    common::guarded(610, [&] { t.employees.read_into(n, employee); });
+    // The records are read where they stand in the files' copies in memory: TAX-SUM
+    // writes none of these files.
+    const datafiles::RecordView employee = common::guarded(610, [&] { return t.employees.view(n); });
     const auto account_slots = employee.get(EmployeeRecord::pay_account_slots);
     for (int slot = 1; slot <= EmployeeRecord::slot_count; ++slot) {
         int account_number = account_slots[static_cast<std::size_t>(slot - 1)];
         if (account_number == 0) continue;
-        common::guarded(620, [&] { t.accounts.read_into(account_number, account); });
-        if (s.separated && account.get(PayAccountRecord::account_school) != common::ctx().current_school_code)
+        const datafiles::RecordView account = common::guarded(620, [&] { return t.accounts.view(account_number); });
+        if (s.separated && account.get_view(PayAccountRecord::account_school) != school_code)
             continue;
         bool wages_taken = false;
         const auto deduction_slots = account.get(PayAccountRecord::deduction_slots);
@@ -154,10 +183,10 @@ int deduction_employee(TaxSum& t, const EmployeeEntry& e) {
             int deduction_number = deduction_slots[static_cast<std::size_t>(ds - 1)];
             if (deduction_number == 0) continue;
             const int category = common::guarded(630, [&] { return t.deduction_category(deduction_number); });
-            for (int c : s.categories) {
+            for (int c : categories) {
                 if (category == c) {
                     if (int y = t.find_ytd(n, slot, c)) {
-                        common::guarded(640, [&] { t.ytd.read_into(y, ytd); });
+                        const datafiles::RecordView ytd = common::guarded(640, [&] { return t.ytd.view(y); });
                         for (int m = s.first_month; m <= s.last_month; ++m) {
                             es.employee[m] += ytd.get(YtdRecord::employee_by_month.at(m));
                             es.employer[m] += ytd.get(YtdRecord::employer_by_month.at(m));
@@ -176,7 +205,7 @@ int deduction_employee(TaxSum& t, const EmployeeEntry& e) {
             // counted account, whether or not its pay was taken in.
             if (t.reduces_wages(category)) {
                 if (int y = t.find_ytd(n, slot, category)) {
-                    common::guarded(650, [&] { t.ytd.read_into(y, ytd); });
+                    const datafiles::RecordView ytd = common::guarded(650, [&] { return t.ytd.view(y); });
                     for (int m = s.first_month; m <= s.last_month; ++m)
                         es.wages[m] -= ytd.get(YtdRecord::employee_by_month.at(m));
                 }

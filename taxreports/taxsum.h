@@ -2,6 +2,7 @@
 // the settings the menus fix for one report, and the report device.
 #pragma once
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -115,11 +116,15 @@ struct TaxSum {
     // EMPLOYEE.DED's categories by record number, each read the first time a deduction
     // slot reaches its record: the file does not change while TAX-SUM runs, and one
     // record is often reached from several accounts.
+    // The texts a report row is built in, kept from row to row.
+    std::string row_amounts, row_line, row_ssn_lead;
+
     static constexpr int unread_category = -(1 << 20);  // below every 2-byte category
     std::vector<int> deduction_categories;              // 1 .. 32767; unread_category
-    datafiles::Record deduction_buffer;
     // For the deduction report being run, by category number: whether a deduction of
-    // the category comes off the report's wages (set at the start of each section).
+    // the category comes off the report's wages (set at the start of each section). It
+    // has an entry for every 2-byte category, a negative one at its 16-bit pattern.
+    static constexpr std::size_t category_values = 1 << 16;
     std::vector<char> wages_reduced_by;
 
     const std::string& type_name(int choice) const { return type_names[static_cast<std::size_t>(choice)]; }
@@ -134,9 +139,8 @@ struct TaxSum {
         return read_deduction_category(record);
     }
     int read_deduction_category(int record);
-    bool reduces_wages(int category) const {
-        return category >= 0 && category < static_cast<int>(wages_reduced_by.size()) &&
-               wages_reduced_by[static_cast<std::size_t>(category)] != 0;
+    bool reduces_wages(int category) const {  // a category as read, a 2-byte value
+        return wages_reduced_by[static_cast<std::uint16_t>(category)] != 0;
     }
     // The DEDUCT.YTD record of (employee, slot, category), 0 when there is none.
     int find_ytd(int employee, int slot, int category);

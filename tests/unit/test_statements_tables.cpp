@@ -2,6 +2,8 @@
 // text, the month of the period date and the expense list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <random>
 
 #include "statements/stubprt.h"
@@ -122,4 +124,19 @@ TEST(ExpenseList, HasRoomForMoreThanFourHundredAccounts) {
     double total = 0;
     for (const auto& e : list.sorted()) total += e.amount;
     EXPECT_EQ(total, 2000);
+}
+
+TEST(ExpenseList, SortsAsTextWhereTextsShareTheirFirstBytesOrEndEarly) {
+    // Texts that differ only after their eighth byte, texts that end within it, a zero
+    // byte and bytes from 0x80 on: the order is the byte order of the texts.
+    const std::vector<std::string> texts = {
+        " 11-100-2130-610", " 11-100-2130-61",  " 11-100-", " 11-100", std::string(" 11\0-1", 6), " 11",
+        "\x80 11-100", " 11-100-\xff", " 11-100-2130-610-01", "", " 11-100-2130-609"};
+    ExpenseList list;
+    for (const auto& t : texts) list.add(t, 1);
+    std::vector<std::string> expected = texts;
+    std::sort(expected.begin(), expected.end());
+    std::vector<std::string> got;
+    for (const auto& e : list.sorted()) got.push_back(e.account);
+    EXPECT_EQ(got, expected);
 }
