@@ -275,8 +275,8 @@ int write_field_64(char* dst, const Piece& f, double value) {
     if (__builtin_mul_overflow(m, powers_of_ten[static_cast<std::size_t>(f.decimals)], &product)) return -1;
     std::uint64_t q = 0;
     if (k < 64) {
-        q = product >> k;
-        if ((product & ((std::uint64_t{1} << k) - 1)) >= (std::uint64_t{1} << (k - 1))) ++q;
+        // Half a unit or more of remainder is bit k - 1 of the product.
+        q = (product >> k) + ((product >> (k - 1)) & 1);
     } else if (k == 64) {
         q = product >> 63;  // the remainder is the product itself, half is 2^63
     }  // else below half a unit of the last place: 0
@@ -428,9 +428,18 @@ void append_exact(std::string& out, const Picture& picture, std::span<const doub
 
 Picture::Picture(std::string_view picture) : text_(picture), pieces_(parse(picture)) {
     std::size_t widest = 0;
-    for (auto& p : pieces_)
+    for (auto& p : pieces_) {
         if (!p.field && p.literal.size() <= p.short_literal.size())
             std::copy(p.literal.begin(), p.literal.end(), p.short_literal.begin());
+        if (p.field) {
+            const std::string zero = format_field(p, 0.0, false);
+            if (zero.size() <= p.zero_text.size()) {
+                p.zero_text.fill(' ');
+                std::copy(zero.begin(), zero.end(), p.zero_text.begin());
+                p.zero_width = static_cast<int>(zero.size());
+            }
+        }
+    }
     for (const auto& p : pieces_) {
         has_field_ = has_field_ || p.field;
         widest += p.field ? widest_field_64(p) : p.literal.size();
@@ -473,6 +482,11 @@ void Picture::append(std::string& out, std::span<const double> values) const {
                 return;
             }
             const double v = values[next++];
+            if (widest_pass_ != 0 && p.zero_width != 0 && (std::bit_cast<std::uint64_t>(v) << 1) == 0) {
+                std::memcpy(pass + used, p.zero_text.data(), p.zero_text.size());  // 0 or -0
+                used += static_cast<std::size_t>(p.zero_width);
+                continue;
+            }
             const int n = widest_pass_ == 0 ? -1 : write_field_64(pass + used, p, v);
             if (n < 0)
                 slow_field(p, v);

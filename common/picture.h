@@ -62,6 +62,10 @@ public:
         int int_positions = 0;  // picture characters left of the point ("$$" and "," included)
         bool point = false;
         int decimals = 0;
+        // The field's text of zero, padded to 16, when it has at most 16 characters
+        // (zero_width 0 otherwise): amounts of zero abound in payroll reports.
+        std::array<char, 16> zero_text{};
+        int zero_width = 0;
     };
     const std::vector<Piece>& pieces() const { return pieces_; }
 

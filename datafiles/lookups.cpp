@@ -69,32 +69,39 @@ int find_ytd_record(const RecordFile& ytd, int employee, int slot, int category,
     }
 }
 
-std::size_t BudgetIndex::AccountHash::operator()(const AccountKey& k) const noexcept {
-    return BudgetKeyHash{}(BudgetKey{k, ' '});
-}
-
 void BudgetIndex::build(const RecordFile& budget) {
-    by_key_.clear();
-    by_account_.clear();
     // The scan of the suite reads records while the record number does not exceed the
     // file length / 25: whole records only.
     records_ = budget.whole_records();
-    by_key_.reserve(static_cast<std::size_t>(records_));
-    by_account_.reserve(static_cast<std::size_t>(records_));
+    accounts_.resize(static_cast<std::size_t>(records_));
+    schools_.resize(static_cast<std::size_t>(records_));
+    by_key_.reset(records_);
+    by_account_.reset(records_);
     for (int n = 1; n <= records_; ++n) {
-        Record r = budget.read(n);
-        AccountKey account = r.get(BudgetRecord::budget_account);
-        by_key_.try_emplace(budget_key(account, r.get(BudgetRecord::budget_school)), n);
-        by_account_.try_emplace(account, n);
+        const RecordView r = budget.view(n);
+        const std::uint64_t account = packed(r.get(BudgetRecord::budget_account));
+        const char school = r.get_view(BudgetRecord::budget_school).front();
+        accounts_[static_cast<std::size_t>(n - 1)] = account;
+        schools_[static_cast<std::size_t>(n - 1)] = school;
+        by_key_.insert_first(key_hash(account, school), n, [&](int m) {
+            return accounts_[static_cast<std::size_t>(m - 1)] == account && schools_[static_cast<std::size_t>(m - 1)] == school;
+        });
+        by_account_.insert_first(RecordSlots::hash_of(account), n,
+                                 [&](int m) { return accounts_[static_cast<std::size_t>(m - 1)] == account; });
     }
 }
 
 int BudgetIndex::find(const BudgetKey& key) const {
-    auto it = by_key_.find(key);
-    return it == by_key_.end() ? 0 : it->second;
+    const std::uint64_t account = packed(key.account);
+    return by_key_.find(key_hash(account, key.school), [&](int m) {
+        return accounts_[static_cast<std::size_t>(m - 1)] == account && schools_[static_cast<std::size_t>(m - 1)] == key.school;
+    });
 }
 
-bool BudgetIndex::account_exists(const AccountKey& account) const { return by_account_.contains(account); }
+bool BudgetIndex::account_exists(const AccountKey& account) const {
+    const std::uint64_t a = packed(account);
+    return by_account_.find(RecordSlots::hash_of(a), [&](int m) { return accounts_[static_cast<std::size_t>(m - 1)] == a; }) != 0;
+}
 
 const std::string& unknown_fund_name() {
     static const std::string name = padded("UNKNOWN FUND", 20);

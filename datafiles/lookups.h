@@ -2,13 +2,14 @@
 // deduction, the budget record of an account, the account check of manual check entry,
 // the name of a fund and the payee of a check line.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "datafiles/account.h"
 #include "datafiles/record_file.h"
+#include "datafiles/record_slots.h"
 
 namespace datafiles {
 
@@ -44,11 +45,18 @@ public:
     int records() const { return records_; }
 
 private:
-    struct AccountHash {
-        std::size_t operator()(const AccountKey& k) const noexcept;
-    };
-    std::unordered_map<BudgetKey, int, BudgetKeyHash> by_key_;
-    std::unordered_map<AccountKey, int, AccountHash> by_account_;
+    static std::uint64_t packed(const AccountKey& a) {
+        return std::uint64_t{static_cast<std::uint16_t>(a.fund)} | std::uint64_t{static_cast<std::uint16_t>(a.program)} << 16 |
+               std::uint64_t{static_cast<std::uint16_t>(a.function)} << 32 |
+               std::uint64_t{static_cast<std::uint16_t>(a.object)} << 48;
+    }
+    static std::uint64_t key_hash(std::uint64_t account, char school) {
+        return RecordSlots::hash_of(account + static_cast<unsigned char>(school) * 0x9e3779b97f4a7c15ULL);
+    }
+    // The key of record n at [n - 1]: its account's four numbers packed, and its school.
+    std::vector<std::uint64_t> accounts_;
+    std::vector<char> schools_;
+    RecordSlots by_key_, by_account_;
     int records_ = 0;
 };
 

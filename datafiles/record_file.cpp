@@ -100,6 +100,17 @@ void RecordFile::copy_past_end(std::size_t start, char* out) const {
     std::memset(out + take, 0, length - take);
 }
 
+void RecordFile::read_into_otherwise(int n, std::string& bytes) const {
+    if (n < 1) refuse(n);
+    const std::size_t length = static_cast<std::size_t>(length_);
+    bytes.resize(length);
+    const std::size_t start = static_cast<std::size_t>(n - 1) * length;
+    if (start + length <= cache_.size())
+        std::memcpy(bytes.data(), cache_.data() + start, length);
+    else
+        copy_past_end(start, bytes.data());
+}
+
 RecordView RecordFile::view_past_end(std::size_t start) const {
     const std::size_t length = static_cast<std::size_t>(length_);
     if (past_end_.empty()) {

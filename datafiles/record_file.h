@@ -199,17 +199,14 @@ public:
     Record read(int n) const;
     // The same into `r`, whose buffer is reused (a scan of every record allocates nothing).
     void read_into(int n, Record& r) const {
-        if (n < 1) [[unlikely]]
-            refuse(n);
         const std::size_t length = static_cast<std::size_t>(length_);
         const std::size_t start = static_cast<std::size_t>(n - 1) * length;
         std::string& bytes = r.bytes();
-        if (bytes.size() != length) [[unlikely]]
-            bytes.resize(length);
-        if (start + length <= cache_.size()) [[likely]]
+        // A scan copies a whole record into a buffer of its length and nothing else.
+        if (n >= 1 && bytes.size() == length && start + length <= cache_.size()) [[likely]]
             std::memcpy(bytes.data(), cache_.data() + start, length);
         else
-            copy_past_end(start, bytes.data());
+            read_into_otherwise(n, bytes);
     }
     // Record n without a copy: the same bytes as read(n), valid until the file is
     // written, refreshed or closed. A scan that only reads its records takes a view of
@@ -239,6 +236,7 @@ private:
     void load();
     void store(std::size_t start, const char* bytes, std::size_t n);
     [[noreturn]] void refuse(int n) const;
+    void read_into_otherwise(int n, std::string& bytes) const;
     // A record that is not wholly in the file: what the file holds of it, then zeros.
     void copy_past_end(std::size_t start, char* out) const;
     RecordView view_past_end(std::size_t start) const;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "datafiles/employee.h"
 #include "datafiles/lookups.h"
 #include "datafiles/school.h"
+#include "datafiles/ytd_keys.h"
 #include "platform/files.h"
 
 using namespace datafiles;
@@ -138,6 +140,49 @@ TEST_F(Lookups, EmployeeNumbersOf1000AndMoreShareTheKeyOfTheirLastThreeDigits) {
     EXPECT_EQ(find_ytd_record(f, 100, 1, 1), 5);
 }
 
+// The table of keys answers as the binary search over the file, whatever the order:
+// files in key order (where it looks keys up in a hash table), in key order but with a
+// key twice, shuffled, reversed; with negative numbers and employee numbers that share
+// the key of their last three digits. Asked for keys held and keys between them.
+TEST_F(Lookups, YtdKeysAnswerAsTheSearchOverTheFileInEveryOrder) {
+    std::mt19937 rng(3);
+    std::vector<Ytd> rising;
+    for (int e : {-12, -3, 0, 1, 4, 9, 10, 37, 99, 100, 1005, 101, 250})
+        for (int s : {-1, 0, 1, 3, 10, 12})
+            for (int c : {0, 1, 5, 12, 99}) rising.push_back({e, s, c});
+    std::sort(rising.begin(), rising.end(),
+              [](const Ytd& a, const Ytd& b) { return ytd_key(a.employee, a.slot, a.category) < ytd_key(b.employee, b.slot, b.category); });
+    std::vector<Ytd> twice = rising;
+    twice.insert(twice.begin() + 100, twice[100]);
+    std::vector<Ytd> shared = rising;  // 2005 after 1005: the same key
+    for (std::size_t i = 0; i < shared.size(); ++i)
+        if (shared[i].employee == 1005 && shared[i].slot == 1 && shared[i].category == 1) {
+            shared.insert(shared.begin() + static_cast<std::ptrdiff_t>(i) + 1, {2005, 1, 1});
+            break;
+        }
+    std::vector<Ytd> shuffled = rising;
+    std::shuffle(shuffled.begin(), shuffled.end(), rng);
+    std::vector<Ytd> reversed(rising.rbegin(), rising.rend());
+    const std::vector<std::vector<Ytd>> files = {{}, {{7, 2, 3}}, rising, twice, shared, shuffled, reversed};
+    for (std::size_t f = 0; f < files.size(); ++f) {
+        put("DEDUCT.YTD", ytd_bytes(files[f]));
+        RecordFile ytd("DEDUCT.YTD", YtdRecord::length);
+        const YtdKeys keys(ytd);
+        int found = 0;
+        for (int e : {-12, -4, -3, 0, 1, 2, 4, 7, 9, 10, 11, 37, 99, 100, 101, 250, 251, 1005, 2005, 3004})
+            for (int s = -2; s <= 13; ++s)
+                for (int c : {-1, 0, 1, 2, 3, 5, 12, 13, 99, 100}) {
+                    const int want = find_ytd_record(ytd, e, s, c);
+                    ASSERT_EQ(keys.find(e, s, c), want) << "file " << f << ": " << e << ", " << s << ", " << c;
+                    found += want != 0;
+                }
+        if (f == 2) {
+            EXPECT_EQ(found, static_cast<int>(rising.size()) + 5 * 6);  // 2005 finds the records of 1005
+        }
+    }
+    EXPECT_EQ(YtdKeys().find(1, 1, 1), 0);
+}
+
 // ---------------------------------------------------------------- budget
 
 struct Budget {
@@ -211,6 +256,30 @@ TEST_F(Lookups, BudgetIndexAnswersAsTheScanFromRecordOne) {
                         ASSERT_EQ(index.find(k, std::string(1, school)), scan);
                         ASSERT_EQ(index.account_exists(k), any);
                     }
+}
+
+TEST_F(Lookups, ABudgetIndexBuiltAgainHoldsTheKeysTheFileHasNow) {
+    AccountKey a{110, 11, 2130, 610}, b{120, 11, 2130, 610};
+    put("BUDGET", budget_bytes({{a, 'E'}, {b, 'H'}}));
+    RecordFile f("BUDGET", BudgetRecord::length);
+    BudgetIndex index(f);
+    EXPECT_EQ(index.find(b, "H"), 2);
+    // Record 1 takes b's key, a record 3 comes with a's; an empty school code is a blank.
+    Record r(BudgetRecord::length);
+    r.set(BudgetRecord::budget_account, b);
+    r.set(BudgetRecord::budget_school, "H");
+    f.write(1, r);
+    r.set(BudgetRecord::budget_account, a);
+    r.set(BudgetRecord::budget_school, " ");
+    f.write(3, r);
+    index.build(f);
+    EXPECT_EQ(index.records(), 3);
+    EXPECT_EQ(index.find(b, "H"), 1);
+    EXPECT_EQ(index.find(a, "E"), 0);
+    EXPECT_EQ(index.find(a, ""), 3);
+    EXPECT_TRUE(index.account_exists(a));
+    EXPECT_EQ(BudgetIndex().find(a, "E"), 0);
+    EXPECT_FALSE(BudgetIndex().account_exists(a));
 }
 
 // ---------------------------------------------------------------- fund names
