@@ -1,7 +1,9 @@
 #include "datafiles/account.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace datafiles {
 
@@ -28,32 +30,46 @@ std::string last_chars(std::string_view text, std::size_t width) {
 
 namespace {
 
+// The three last digits of every number below 1000, zero-padded.
+constexpr auto three_digits = [] {
+    std::array<std::array<char, 3>, 1000> t{};
+    for (int v = 0; v < 1000; ++v)
+        t[static_cast<std::size_t>(v)] = {static_cast<char>('0' + v / 100), static_cast<char>('0' + v / 10 % 10),
+                                          static_cast<char>('0' + v % 10)};
+    return t;
+}();
+
 // last_chars(number_text(value), width) written at `out`, without the texts between:
 // a report prints an account for every line. Returns the end of what it wrote.
-char* put_part(char* out, std::int16_t value, int width) {
-    char buf[8];
-    int n = 0;
-    int v = value < 0 ? -static_cast<int>(value) : value;
-    do {
-        buf[n++] = static_cast<char>('0' + v % 10);
-        v /= 10;
-    } while (v != 0);
-    buf[n++] = value < 0 ? '-' : ' ';
-    for (int i = std::min(n, width); i > 0; --i) *out++ = buf[i - 1];
-    return out;
+template <int width>
+char* put_part(char* out, std::int16_t value) {
+    static_assert(width == 3 || width == 4);
+    const int u = value < 0 ? -static_cast<int>(value) : value;
+    const char* last3 = three_digits[static_cast<std::size_t>(u % 1000)].data();
+    const int digits = u < 10 ? 1 : u < 100 ? 2 : u < 1000 ? 3 : u < 10000 ? 4 : 5;
+    if (digits < width) {
+        // The whole number text: the blank or minus sign, then the digits.
+        *out++ = value < 0 ? '-' : ' ';
+        std::memcpy(out, last3 + 3 - digits, static_cast<std::size_t>(digits));
+        return out + digits;
+    }
+    // Its last `width` digits.
+    if (width == 4) *out++ = static_cast<char>('0' + u / 1000 % 10);
+    std::memcpy(out, last3, 3);
+    return out + 3;
 }
 
 }  // namespace
 
 std::string account_key_text(const AccountKey& a) {
     char text[32];
-    char* p = put_part(text, a.fund, 3);
+    char* p = put_part<3>(text, a.fund);
     *p++ = '-';
-    p = put_part(p, a.program, 3);
+    p = put_part<3>(p, a.program);
     *p++ = '-';
-    p = put_part(p, a.function, 4);
+    p = put_part<4>(p, a.function);
     *p++ = '-';
-    p = put_part(p, a.object, 3);
+    p = put_part<3>(p, a.object);
     return std::string(text, p);
 }
 
