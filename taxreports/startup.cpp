@@ -64,6 +64,14 @@ void read_district(TaxSum& t) {
         if (c == '\0') c = ' ';
 }
 
+// The count under the title of the start-up screens, through one picture and one text.
+const common::Picture count_field("####");
+void show_count(std::string& text, int value) {
+    text.clear();
+    count_field.append(text, {static_cast<double>(value)});
+    common::print(text);
+}
+
 void read_employees(TaxSum& t) {
     using datafiles::EmployeeRecord;
     common::clear_screen();
@@ -71,10 +79,11 @@ void read_employees(TaxSum& t) {
     common::print("READING EMPLOYEES");
     t.employee_list.clear();
     t.employee_list.reserve(static_cast<std::size_t>(t.employee_count));
+    std::string count;
     for (int i = 1; i <= t.employee_count; ++i) {
         common::locate(14, 36);
-        common::print(common::format_picture("####", i));
-        datafiles::Record r = common::guarded(140, [&] { return t.employees.read(i); });
+        show_count(count, i);
+        const datafiles::RecordView r = common::guarded(140, [&] { return t.employees.view(i); });
         t.employee_list.push_back({r.get(EmployeeRecord::employee_name), r.get(EmployeeRecord::employee_ssn), i});
     }
 }
@@ -85,9 +94,10 @@ void sort_employees(TaxSum& t) {
     common::print("SORTING EMPLOYEES");
     // The countdown the operator has always watched; the order itself comes from
     // sort_by_name, which gives the insertion pass's order without its running time.
+    std::string count;
     for (int i = 1; i <= t.employee_count - 1; ++i) {
         common::locate(14, 36);
-        common::print(common::format_picture("####", t.employee_count - i));
+        show_count(count, t.employee_count - i);
     }
     sort_by_name(t.employee_list);
 }
