@@ -195,6 +195,9 @@ public:
     // The records the file holds in full (a part record at the end not counted).
     int whole_records() const { return length_ > 0 ? static_cast<int>(cache_.size() / static_cast<std::size_t>(length_)) : 0; }
     std::uint64_t byte_size() const { return cache_.size(); }
+    // The file's bytes as held in memory, valid until the file is written, refreshed or
+    // closed: a program that keeps a whole file in memory takes them in one copy.
+    std::string_view contents() const { return std::string_view(cache_.data(), cache_.size()); }
     // Record n (from 1); bytes past the end of the file read as zeros.
     Record read(int n) const;
     // The same into `r`, whose buffer is reused (a scan of every record allocates nothing).

@@ -162,6 +162,7 @@ TEST_F(RecordFiles, ReadsIntoAndViewsAreTheFileBytesAfterEveryChange) {
             }
             const std::string file = get("F");
             ASSERT_EQ(f.byte_size(), file.size());
+            ASSERT_EQ(f.contents(), file);
             ASSERT_EQ(f.whole_records(), static_cast<int>(file.size()) / length);
             for (int n = 1; n <= f.whole_records() + 3; ++n) {
                 std::string want = file.size() > static_cast<std::size_t>((n - 1) * length)
