@@ -121,11 +121,13 @@ struct TaxSum {
 
     static constexpr int unread_category = -(1 << 20);  // below every 2-byte category
     std::vector<int> deduction_categories;              // 1 .. 32767; unread_category
-    // For the deduction report being run, by category number: whether a deduction of
-    // the category comes off the report's wages (set at the start of each section). It
-    // has an entry for every 2-byte category, a negative one at its 16-bit pattern.
+    // For the deduction report being run, what a deduction of each category does in it
+    // (set at the start of each section): one entry for every 2-byte category, a
+    // negative one at its 16-bit pattern.
     static constexpr std::size_t category_values = 1 << 16;
-    std::vector<char> wages_reduced_by;
+    static constexpr char selected = 1;       // the category is one of the report's
+    static constexpr char reduces_wages = 2;  // withheld before the report's tax
+    std::vector<char> category_roles;
 
     const std::string& type_name(int choice) const { return type_names[static_cast<std::size_t>(choice)]; }
     int wage_exclusions(int category) const;
@@ -139,8 +141,8 @@ struct TaxSum {
         return read_deduction_category(record);
     }
     int read_deduction_category(int record);
-    bool reduces_wages(int category) const {  // a category as read, a 2-byte value
-        return wages_reduced_by[static_cast<std::uint16_t>(category)] != 0;
+    char role_of(int category) const {  // a category as read, a 2-byte value
+        return category_roles[static_cast<std::uint16_t>(category)];
     }
     // The DEDUCT.YTD record of (employee, slot, category), 0 when there is none.
     int find_ytd(int employee, int slot, int category);
