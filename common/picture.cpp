@@ -259,6 +259,67 @@ std::size_t widest_field_64(const Piece& f) {
 // multiplication and one shift. The text is written at `dst`; its length is returned,
 // or -1 (nothing written) where this does not apply: the 128-bit and the exact paths
 // take those values, with the same result.
+// write_field_64 for an amount field (two places, no "$$", at most 16 wide) and a value
+// from 2^-11 to below 2^31 whose text fits the field: the cents in 64 bits with no
+// overflow possible (m x 100 is below 2^60), the digits in 32 bits. -1 (nothing
+// written) for any other value.
+int write_amount(char* dst, const Piece& f, double value) {
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const auto biased = static_cast<int>((bits >> 52) & 0x7ff);
+    if (biased < 1075 - 63 || biased >= 1023 + 31) return -1;
+    const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | std::uint64_t{1} << 52;
+    const int k = 1075 - biased;  // 13 to 63
+    const std::uint64_t product = m * 100;
+    const std::uint64_t q = (product >> k) + ((product >> (k - 1)) & 1);
+    auto whole = static_cast<std::uint32_t>(q / 100);
+    const auto cents = static_cast<unsigned>(q % 100);
+    // Right to left into `text` from its byte 48, blanks in the sixteen before.
+    char text[64];
+    constexpr char sixteen_blanks[] = "                ";
+    std::memcpy(text + 32, sixteen_blanks, 16);
+    char* const end = text + 48;
+    char* p = end - 2;
+    put_pair(p, cents);
+    *--p = '.';
+    if (whole == 0) {
+        const bool negative = std::signbit(value) && q != 0;
+        // "0" where the field has room for it beside the sign.
+        if ((negative ? 2 : 1) <= f.int_positions) *--p = '0';
+        if (negative) *--p = '-';
+    } else {
+        if (f.commas) {
+            while (whole >= 1000) {
+                const std::uint32_t group = whole % 1000;
+                whole /= 1000;
+                p -= 3;
+                p[0] = static_cast<char>('0' + group / 100);
+                put_pair(p + 1, group % 100);
+                *--p = ',';
+            }
+        } else {
+            while (whole >= 100) {
+                p -= 2;
+                put_pair(p, whole % 100);
+                whole /= 100;
+            }
+        }
+        if (whole >= 100) {
+            p -= 3;
+            p[0] = static_cast<char>('0' + whole / 100);
+            put_pair(p + 1, whole % 100);
+        } else if (whole >= 10) {
+            p -= 2;
+            put_pair(p, whole);
+        } else {
+            *--p = static_cast<char>('0' + whole);
+        }
+        if (std::signbit(value)) *--p = '-';
+    }
+    if (end - p > f.width) return -1;  // too wide: "%" and the text, by the general writer
+    std::memcpy(dst, end - f.width, 16);
+    return f.width;
+}
+
 int write_field_64(char* dst, const Piece& f, double value) {
     if (f.decimals > 18) return -1;
     const auto bits = std::bit_cast<std::uint64_t>(value);
@@ -432,6 +493,8 @@ Picture::Picture(std::string_view picture) : text_(picture), pieces_(parse(pictu
         if (!p.field && p.literal.size() <= p.short_literal.size())
             std::copy(p.literal.begin(), p.literal.end(), p.short_literal.begin());
         if (p.field) {
+            p.width = p.int_positions + (p.point ? 1 + p.decimals : 0);
+            p.amount = p.point && p.decimals == 2 && !p.dollar && p.width <= 16;
             const std::string zero = format_field(p, 0.0, false);
             if (zero.size() <= p.zero_text.size()) {
                 p.zero_text.fill(' ');
@@ -487,7 +550,11 @@ void Picture::append(std::string& out, std::span<const double> values) const {
                 used += static_cast<std::size_t>(p.zero_width);
                 continue;
             }
-            const int n = widest_pass_ == 0 ? -1 : write_field_64(pass + used, p, v);
+            int n = -1;
+            if (widest_pass_ != 0) {
+                if (p.amount) n = write_amount(pass + used, p, v);
+                if (n < 0) n = write_field_64(pass + used, p, v);
+            }
             if (n < 0)
                 slow_field(p, v);
             else

@@ -66,6 +66,9 @@ public:
         // (zero_width 0 otherwise): amounts of zero abound in payroll reports.
         std::array<char, 16> zero_text{};
         int zero_width = 0;
+        // An amount field: two places, no "$$", at most 16 characters wide.
+        bool amount = false;
+        int width = 0;  // int_positions, and the point and the places
     };
     const std::vector<Piece>& pieces() const { return pieces_; }
 

@@ -23,8 +23,6 @@ int TaxSum::find_ytd(int employee, int slot, int category) {
 }
 
 int TaxSum::read_deduction_category(int record) {
-    if (deduction_categories.empty())
-        deduction_categories.assign(static_cast<std::size_t>(datafiles::RecordFile::max_records) + 1, unread_category);
     // 63 for a record number below 1.
     const int category = deductions.view(record).get(datafiles::DeductionRecord::deduction_category);
     if (record >= 1 && record <= datafiles::RecordFile::max_records)
@@ -147,10 +145,12 @@ void deduction_section_start(TaxSum& t) {
     // Only reports "1" to "3" have a wage base that deductions withheld before it reduce;
     // a category not in DEDCONT.CAT reduces none.
     const bool reduces_wages = s.choice == '1' || s.choice == '2' || s.choice == '3';
-    t.wages_reduced_by.assign(TaxSum::category_values, 0);
+    t.category_roles.assign(TaxSum::category_values, 0);
     for (int c = 1; c <= t.category_count; ++c)
-        t.wages_reduced_by[static_cast<std::uint16_t>(c)] =
-            reduces_wages && excluded_from_report(t.wage_exclusions(c), s.choice) ? 1 : 0;
+        if (reduces_wages && excluded_from_report(t.wage_exclusions(c), s.choice))
+            t.category_roles[static_cast<std::uint16_t>(c)] |= TaxSum::reduces_wages;
+    for (int c : s.categories)
+        if (c == static_cast<std::int16_t>(c)) t.category_roles[static_cast<std::uint16_t>(c)] |= TaxSum::selected;
     if (s.period_kind == PeriodKind::monthly && (s.fte_column || s.hours_column)) {
         common::new_line();
         common::new_line();
@@ -178,32 +178,39 @@ int deduction_employee(TaxSum& t, const EmployeeEntry& e) {
         if (s.separated && account.get_view(PayAccountRecord::account_school) != school_code)
             continue;
         bool wages_taken = false;
-        const auto deduction_slots = account.get(PayAccountRecord::deduction_slots);
         for (int ds = 1; ds <= PayAccountRecord::slot_count; ++ds) {
-            int deduction_number = deduction_slots[static_cast<std::size_t>(ds - 1)];
+            const std::int16_t deduction_number = account.get(PayAccountRecord::deduction_slots.at(ds));
             if (deduction_number == 0) continue;
             const int category = common::guarded(630, [&] { return t.deduction_category(deduction_number); });
-            for (int c : categories) {
-                if (category == c) {
-                    if (int y = t.find_ytd(n, slot, c)) {
-                        const datafiles::RecordView ytd = common::guarded(640, [&] { return t.ytd.view(y); });
-                        for (int m = s.first_month; m <= s.last_month; ++m) {
-                            es.employee[m] += ytd.get(YtdRecord::employee_by_month.at(m));
-                            es.employer[m] += ytd.get(YtdRecord::employer_by_month.at(m));
+            const char role = t.role_of(category);
+            if (!(role & TaxSum::selected)) {
+                // Most deductions are of no selected category: the check after each
+                // category of the selection is all there is to do for them.
+                for (std::size_t i = 0; i < categories.size(); ++i)
+                    if (report_stopped(t)) return 0;
+            } else {
+                for (int c : categories) {
+                    if (category == c) {
+                        if (int y = t.find_ytd(n, slot, c)) {
+                            const datafiles::RecordView ytd = common::guarded(640, [&] { return t.ytd.view(y); });
+                            for (int m = s.first_month; m <= s.last_month; ++m) {
+                                es.employee[m] += ytd.get(YtdRecord::employee_by_month.at(m));
+                                es.employer[m] += ytd.get(YtdRecord::employer_by_month.at(m));
+                            }
                         }
+                        if (!wages_taken) {
+                            for (int m = s.first_month; m <= s.last_month; ++m)
+                                es.wages[m] += account.get(PayAccountRecord::posted_pay.at(m));
+                            wages_taken = true;
+                        }
+                        has_deductions = true;
                     }
-                    if (!wages_taken) {
-                        for (int m = s.first_month; m <= s.last_month; ++m)
-                            es.wages[m] += account.get(PayAccountRecord::posted_pay.at(m));
-                        wages_taken = true;
-                    }
-                    has_deductions = true;
+                    if (report_stopped(t)) return 0;
                 }
-                if (report_stopped(t)) return 0;
             }
             // Deductions withheld before this report's tax come off its wages, on every
             // counted account, whether or not its pay was taken in.
-            if (t.reduces_wages(category)) {
+            if (role & TaxSum::reduces_wages) {
                 if (int y = t.find_ytd(n, slot, category)) {
                     const datafiles::RecordView ytd = common::guarded(650, [&] { return t.ytd.view(y); });
                     for (int m = s.first_month; m <= s.last_month; ++m)
