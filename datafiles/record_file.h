@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/files.h"
@@ -137,6 +138,18 @@ private:
 // leaves between are zeros, as the file reads them.
 class FileCopy {
 public:
+    FileCopy() = default;
+    // A copy moved from holds nothing, as a moved-from text does (its file may be opened
+    // again).
+    FileCopy(FileCopy&& o) noexcept
+        : data_(std::move(o.data_)), size_(std::exchange(o.size_, 0)), capacity_(std::exchange(o.capacity_, 0)) {}
+    FileCopy& operator=(FileCopy&& o) noexcept {
+        data_ = std::move(o.data_);
+        size_ = std::exchange(o.size_, 0);
+        capacity_ = std::exchange(o.capacity_, 0);
+        return *this;
+    }
+
     std::size_t size() const { return size_; }
     const char* data() const { return data_.get(); }
     char* data() { return data_.get(); }

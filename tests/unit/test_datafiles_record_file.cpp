@@ -184,6 +184,19 @@ TEST_F(RecordFiles, ReadsIntoAndViewsAreTheFileBytesAfterEveryChange) {
     }
 }
 
+TEST_F(RecordFiles, AFileMovedAwayCanBeOpenedAgain) {
+    put("A", "aaaaabbbbb");
+    put("B", "ccc");
+    RecordFile a(path("A"), 5);
+    RecordFile b = std::move(a);
+    EXPECT_EQ(b.read(2).bytes(), "bbbbb");
+    a.open(path("B"), 5);
+    EXPECT_EQ(a.byte_size(), 3u);
+    EXPECT_EQ(a.read(1).bytes(), std::string("ccc\0\0", 5));
+    a = std::move(b);
+    EXPECT_EQ(a.read(1).bytes(), "aaaaa");
+}
+
 TEST_F(RecordFiles, AViewReadsTheFieldsOfARecordAsTheRecordDoes) {
     Record r(26);
     r.set(TextField{0, 4}, "AB");
