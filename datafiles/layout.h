@@ -7,9 +7,11 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "datafiles/record_file.h"
@@ -37,6 +39,15 @@ struct FieldArray {
     template <class R>
     std::array<Value, N> read_from(const R& r) const {
         std::array<Value, N> v{};
+        if constexpr (std::is_arithmetic_v<Value> && sizeof(Value) == element_width) {
+            // A row of numbers within the record is its bytes as they stand (the files
+            // are little-endian, as this build target): copied at once.
+            static_assert(sizeof v == width);
+            if (offset >= 0 && offset <= r.length() - width) [[likely]] {
+                std::memcpy(v.data(), r.bytes().data() + offset, sizeof v);
+                return v;
+            }
+        }
         for (int i = 1; i <= N; ++i) v[static_cast<std::size_t>(i - 1)] = r.get(at(i));
         return v;
     }

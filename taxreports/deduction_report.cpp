@@ -23,8 +23,6 @@ int TaxSum::find_ytd(int employee, int slot, int category) {
 }
 
 int TaxSum::read_deduction_category(int record) {
-    if (deduction_categories.empty())
-        deduction_categories.assign(static_cast<std::size_t>(datafiles::RecordFile::max_records) + 1, unread_category);
     // 63 for a record number below 1.
     const int category = deductions.view(record).get(datafiles::DeductionRecord::deduction_category);
     if (record >= 1 && record <= datafiles::RecordFile::max_records)
@@ -180,9 +178,8 @@ int deduction_employee(TaxSum& t, const EmployeeEntry& e) {
         if (s.separated && account.get_view(PayAccountRecord::account_school) != school_code)
             continue;
         bool wages_taken = false;
-        const auto deduction_slots = account.get(PayAccountRecord::deduction_slots);
         for (int ds = 1; ds <= PayAccountRecord::slot_count; ++ds) {
-            int deduction_number = deduction_slots[static_cast<std::size_t>(ds - 1)];
+            const std::int16_t deduction_number = account.get(PayAccountRecord::deduction_slots.at(ds));
             if (deduction_number == 0) continue;
             const int category = common::guarded(630, [&] { return t.deduction_category(deduction_number); });
             const char role = t.role_of(category);

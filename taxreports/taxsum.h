@@ -2,6 +2,7 @@
 // the settings the menus fix for one report, and the report device.
 #pragma once
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -113,14 +114,15 @@ struct TaxSum {
     datafiles::YtdKeys ytd_keys;
     bool ytd_keys_read = false;
 
-    // EMPLOYEE.DED's categories by record number, each read the first time a deduction
-    // slot reaches its record: the file does not change while TAX-SUM runs, and one
-    // record is often reached from several accounts.
     // The texts a report row is built in, kept from row to row.
     std::string row_amounts, row_line, row_ssn_lead;
 
+    // EMPLOYEE.DED's categories by record number (a deduction slot's 2-byte value), each
+    // read the first time a slot reaches its record: the file does not change while
+    // TAX-SUM runs, and one record is often reached from several accounts.
     static constexpr int unread_category = -(1 << 20);  // below every 2-byte category
-    std::vector<int> deduction_categories;              // 1 .. 32767; unread_category
+    static_assert(datafiles::RecordFile::max_records == INT16_MAX);
+    std::vector<int> deduction_categories = std::vector<int>(INT16_MAX + 1, unread_category);
     // For the deduction report being run, what a deduction of each category does in it
     // (set at the start of each section): one entry for every 2-byte category, a
     // negative one at its 16-bit pattern.
@@ -133,8 +135,8 @@ struct TaxSum {
     int wage_exclusions(int category) const;
     // The category of EMPLOYEE.DED record `record` (a record number below 1 raises 63,
     // each time it is asked for).
-    int deduction_category(int record) {
-        if (record >= 1 && static_cast<std::size_t>(record) < deduction_categories.size()) {
+    int deduction_category(std::int16_t record) {
+        if (record >= 1) {
             const int category = deduction_categories[static_cast<std::size_t>(record)];
             if (category != unread_category) return category;
         }

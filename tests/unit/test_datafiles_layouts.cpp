@@ -2,6 +2,7 @@
 // fields the programs share, and the account number's two splits.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 #include <string>
 
@@ -138,6 +139,51 @@ TEST(Layouts, RowsOfNumbersCountFromOneAndRefuseOtherElements) {
             ADD_FAILURE() << bad;
         } catch (const platform::SuiteError& e) {
             EXPECT_EQ(e.code(), platform::code::subscript_out_of_range);
+        }
+    }
+}
+
+// A row read at once against its definition, the row of its elements read one by one:
+// from a record and a view, wherever the row lies; a row reaching past the end of the
+// record raises 50 at its first element outside, as the elements read one by one do.
+TEST(Layouts, ARowOfNumbersIsItsElementsReadOneByOne) {
+    Record r(40);
+    for (int i = 0; i < 40; ++i) r.bytes()[static_cast<std::size_t>(i)] = static_cast<char>(i * 37 + 11);
+    auto message_of = [](auto read) {
+        try {
+            read();
+        } catch (const platform::SuiteError& e) {
+            return std::to_string(e.code()) + " " + e.what();
+        }
+        return std::string("no error");
+    };
+    for (int offset = -2; offset <= 40; ++offset) {
+        const Int16Array<5> ints{offset};
+        const Real8Array<3> reals{offset};
+        const RecordView v(r);
+        auto ints_one_by_one = [&] {
+            std::array<std::int16_t, 5> a{};
+            for (int i = 1; i <= 5; ++i) a[static_cast<std::size_t>(i - 1)] = r.get(ints.at(i));
+            return a;
+        };
+        auto reals_one_by_one = [&] {
+            std::array<double, 3> a{};
+            for (int i = 1; i <= 3; ++i) a[static_cast<std::size_t>(i - 1)] = r.get(reals.at(i));
+            return a;
+        };
+        if (offset >= 0 && offset + 10 <= 40) {
+            EXPECT_EQ(r.get(ints), ints_one_by_one()) << offset;
+            EXPECT_EQ(v.get(ints), ints_one_by_one()) << offset;
+        } else {
+            EXPECT_EQ(message_of([&] { r.get(ints); }), message_of(ints_one_by_one)) << offset;
+            EXPECT_EQ(message_of([&] { v.get(ints); }), message_of(ints_one_by_one)) << offset;
+        }
+        if (offset >= 0 && offset + 24 <= 40) {
+            const auto want = reals_one_by_one();
+            EXPECT_EQ(std::memcmp(r.get(reals).data(), want.data(), sizeof want), 0) << offset;
+            EXPECT_EQ(std::memcmp(v.get(reals).data(), want.data(), sizeof want), 0) << offset;
+        } else {
+            EXPECT_EQ(message_of([&] { r.get(reals); }), message_of(reals_one_by_one)) << offset;
         }
     }
 }

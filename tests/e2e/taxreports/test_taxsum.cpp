@@ -695,6 +695,41 @@ TEST(TaxSumFrame, EscInTheFirstSchoolEndsWithTheIncompleteLineAndNoGrandTotals) 
     run.expect_handed_to_filings();
 }
 
+TEST(TaxSumFrame, EveryDeductionIsCheckedOnceForEachSelectedCategory) {
+    // FICA with both FICA categories: two keyboard checks after each deduction, of a
+    // selected category or not. ONE's checks are 1-2 (FICA) and 3-4 (credit union),
+    // TWO's 5-6: an Esc seen at check 4 stops before ONE's line is written, one seen at
+    // check 5 after it.
+    taxfix::District d;
+    d.categories = {{"FICA", 3, "0"}, {"MEDICARE", 3, "0"}, {"CREDIT UNION", 0, "0"}};
+    d.employees = {
+        {"ONE, ANN", "111-11-1111", "P", {{1, "E", 1000, {{1, 62, 62}, {3, 20, 0}}}}},
+        {"TWO, BOB", "222-22-2222", "P", {{1, "E", 2000, {{1, 124, 124}}}}},
+    };
+    const std::vector<std::string> heading = {
+        "<INIT>" + district + blanks(24) + "FICA                ", "", september_page_1, "", monthly_columns,
+        monthly_dashes,
+    };
+    const std::string one = "ONE, ANN                  111-11-1111   1,009.00      71.00      71.00";
+    struct Case {
+        int check;
+        bool one_written;
+    };
+    for (const Case c : {Case{4, false}, Case{5, true}}) {
+        SCOPED_TRACE("Esc at check " + std::to_string(c.check));
+        Sandbox box;
+        d.write(box);
+        RunOptions o;
+        o.context_json = taxfix::context(box, 1);
+        box.run(program("TAX-SUM"), "3YM9{Enter}P{Enter}{Poll " + std::to_string(c.check) + "}{Esc}Z", o);
+        std::vector<std::string> expected = heading;
+        if (c.one_written) expected.push_back(one);
+        for (const std::string& line : {std::string(), std::string("*****  INCOMPLETE REPORT  *****"), FF})
+            expected.push_back(line);
+        expect_lines(box.read("REPORT.TXT"), expected);
+    }
+}
+
 TEST(TaxSumFrame, ALongSchoolNamePushesTheTitleToTheNextLine) {
     Sandbox box;
     taxfix::standard_district().write(box);
