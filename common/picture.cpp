@@ -235,6 +235,22 @@ inline void put_pair(char* p, unsigned r) {
     p[1] = digit_pairs[2 * r + 1];
 }
 
+// The digits of v (below 1000) without leading zeros, none for 0, ending at `end`;
+// returns where they start.
+inline char* put_leading_group(char* end, unsigned v) {
+    if (v >= 100) {
+        end -= 3;
+        end[0] = static_cast<char>('0' + v / 100);
+        put_pair(end + 1, v % 100);
+    } else if (v >= 10) {
+        end -= 2;
+        put_pair(end, v);
+    } else if (v > 0) {
+        *--end = static_cast<char>('0' + v);
+    }
+    return end;
+}
+
 // The last `count` decimal digits of q (leading zeros where q has fewer), ending at `end`.
 inline void put_digits(char* end, std::uint64_t q, int count) {
     while (count >= 2) {
@@ -303,16 +319,7 @@ int write_amount(char* dst, const Piece& f, double value) {
                 whole /= 100;
             }
         }
-        if (whole >= 100) {
-            p -= 3;
-            p[0] = static_cast<char>('0' + whole / 100);
-            put_pair(p + 1, whole % 100);
-        } else if (whole >= 10) {
-            p -= 2;
-            put_pair(p, whole);
-        } else {
-            *--p = static_cast<char>('0' + whole);
-        }
+        p = put_leading_group(p, whole);
         if (std::signbit(value)) *--p = '-';
     }
     if (end - p > f.width) return -1;  // too wide: "%" and the text, by the general writer
@@ -373,17 +380,7 @@ int write_field_64(char* dst, const Piece& f, double value) {
             *--p = ',';
         }
         // The digits before the first comma (none for a zero whole part).
-        const auto first = static_cast<unsigned>(whole_part);
-        if (first >= 100) {
-            p -= 3;
-            p[0] = static_cast<char>('0' + first / 100);
-            put_pair(p + 1, first % 100);
-        } else if (first >= 10) {
-            p -= 2;
-            put_pair(p, first);
-        } else if (first > 0) {
-            *--p = static_cast<char>('0' + first);
-        }
+        p = put_leading_group(p, static_cast<unsigned>(whole_part));
     } else {
         while (whole_part >= 100) {
             p -= 2;
