@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/console.h"
+
 namespace common {
 
 // --- thin access to the console, so that program code never reaches the platform ---
@@ -33,6 +35,9 @@ void show_message(std::string_view text);
 void show_status_corner();
 void show_pause_prompt(int& row, int& col);
 void check_pause(std::string& key);
+// check_pause, true when the key it took is Esc: what a report asks after each line.
+// Inline for the common case that nothing was typed.
+inline bool check_pause_escaped();
 
 // The column at which show_message starts a text of `length` characters.
 int message_column(int length);
@@ -40,5 +45,12 @@ int message_column(int length);
 int round_half_even(double value);
 
 inline const std::string esc_key(1, 27);
+
+inline bool check_pause_escaped() {
+    if (platform::console().polls_see_nothing()) return false;
+    std::string key;
+    check_pause(key);
+    return key == esc_key;
+}
 
 }  // namespace common

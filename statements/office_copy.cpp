@@ -29,11 +29,7 @@ const common::Picture amount_picture("##,###.##");
 const common::Picture two_amounts("##,###.##    ##,###.##");
 const common::Picture deduction_amounts("    ##,###.##    ##,###.##");
 
-bool escape_pressed() {
-    std::string key;
-    common::check_pause(key);
-    return key == common::esc_key;
-}
+bool escape_pressed() { return common::check_pause_escaped(); }
 
 // The account label of a pay account: the formatted account and, as the district's
 // flags ask, "-" and the operating unit, "-" and the project reporter.

@@ -17,11 +17,7 @@ namespace {
 const common::Picture amount_picture("####,###.##");
 std::string amount(double value) { return amount_picture.format(value); }
 
-bool escape_pressed() {
-    std::string key;
-    common::check_pause(key);
-    return key == common::esc_key;
-}
+bool escape_pressed() { return common::check_pause_escaped(); }
 
 void write_page_heading(Stubprt& p, const std::string& title) {
     guarded(620, [&] {
