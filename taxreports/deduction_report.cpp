@@ -94,19 +94,11 @@ int print_period_rows(TaxSum& t, const EmployeeEntry& e, const Sums& es) {
     const ReportSettings& s = t.settings;
     auto& d = t.device;
     int rows = 0;
-    std::string& amounts = t.row_amounts;  // the row's amounts from column 37, built in one text
     std::string& line = t.row_line;
     std::string& ssn_lead = t.row_ssn_lead;
     ssn_lead.assign("  ");
     ssn_lead += e.employee_ssn;
     auto row = [&](std::string_view label, const MonthRow& months, double total) {
-        amounts.clear();
-        for (int m = s.first_month; m <= s.last_month; ++m) {
-            amounts += ' ';
-            amount_field.append(amounts, {months[m]});
-        }
-        amounts += ' ';
-        amount_field.append(amounts, {total});
         // The name on the first row, the SSN on the second, nothing on the others.
         const std::string_view lead = rows == 0 ? std::string_view(e.employee_name)
                                       : rows == 1 ? std::string_view(ssn_lead)
@@ -115,19 +107,29 @@ int print_period_rows(TaxSum& t, const EmployeeEntry& e, const Sums& es) {
         // SSNs do) is built whole and written at once: the same bytes as the lead, the
         // label tabbed to column 27 and the amounts tabbed to column 37 one by one, which
         // is what the screen and any other row get.
-        if (!d.is_screen() && d.column() == 1 && lead.size() <= 26 && label.size() <= 10 &&
-            common::printed_only(lead)) {
-            line.assign(lead);
+        const bool whole = !d.is_screen() && d.column() == 1 && lead.size() <= 26 && label.size() <= 10 &&
+                           common::printed_only(lead);
+        line.clear();
+        if (whole) {
+            line += lead;
             line.resize(26, ' ');
             line += label;
             line.resize(36, ' ');
-            line += amounts;
+        }
+        const std::size_t amounts = line.size();  // the amounts from column 37, built in one text
+        for (int m = s.first_month; m <= s.last_month; ++m) {
+            line += ' ';
+            amount_field.append(line, {months[m]});
+        }
+        line += ' ';
+        amount_field.append(line, {total});
+        if (whole) {
             d.write_printed(line);
         } else {
             if (rows < 2) d.write(lead);
             d.write_at(27, label);
             d.tab(37);
-            d.write(amounts);
+            d.write(std::string_view(line).substr(amounts));
         }
         d.line_end();
         ++rows;

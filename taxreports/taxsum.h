@@ -115,7 +115,7 @@ struct TaxSum {
     bool ytd_keys_read = false;
 
     // The texts a report row is built in, kept from row to row.
-    std::string row_amounts, row_line, row_ssn_lead;
+    std::string row_line, row_ssn_lead;
 
     // EMPLOYEE.DED's categories by record number (a deduction slot's 2-byte value), each
     // read the first time a slot reaches its record: the file does not change while
