@@ -18,9 +18,12 @@ void field_outside(int offset) {
 
 void Record::set(TextField f, std::string_view value) {
     check(f.offset, f.width);
-    std::string v(value.substr(0, static_cast<std::size_t>(f.width)));
-    v.resize(static_cast<std::size_t>(f.width), ' ');
-    bytes_.replace(static_cast<std::size_t>(f.offset), v.size(), v);
+    const std::size_t width = static_cast<std::size_t>(f.width);
+    const std::size_t take = std::min(value.size(), width);
+    char* at = bytes_.data() + f.offset;
+    // The value may be a view of this very record.
+    if (take > 0) std::memmove(at, value.data(), take);
+    std::memset(at + take, ' ', width - take);
 }
 
 void Record::set(Opaque f, std::string_view value) {

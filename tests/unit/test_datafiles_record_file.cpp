@@ -219,6 +219,15 @@ TEST_F(RecordFiles, AViewReadsTheFieldsOfARecordAsTheRecordDoes) {
     EXPECT_EQ(RecordView(r).get(Int16Field{4}), -2);
     EXPECT_EQ(error_of([&] { v.get(Real8Field{20}); }), 50);
     EXPECT_EQ(error_of([&] { v.get_view(TextField{24, 3}); }), 50);
+
+    // A text set from a view of the same record, overlapping it, is the text as it stood.
+    Record t(std::string("ABCDEFGH"));
+    t.set(TextField{1, 5}, t.get_view(TextField{0, 4}));
+    EXPECT_EQ(t.bytes(), "AABCD GH");
+    t.set(TextField{0, 3}, t.get_view(TextField{2, 6}));
+    EXPECT_EQ(t.bytes(), "BCDCD GH");
+    t.set(TextField{0, 2}, "");
+    EXPECT_EQ(t.bytes(), "  DCD GH");
 }
 
 TEST_F(RecordFiles, ANameInOtherLetterCaseIsFound) {
