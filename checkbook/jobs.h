@@ -48,9 +48,9 @@ struct Checkbook {
 
     // The payee of a month check line: the employee's 25-character name for kind "S",
     // else the deduction category's 20-character name.
-    std::string payee_name(const datafiles::Record& check_line) const;
+    std::string payee_name(datafiles::RecordView check_line) const;
     // The account of a month check line as the reports print it.
-    std::string account_text(const datafiles::Record& check_line) const;
+    std::string account_text(datafiles::RecordView check_line) const;
     // The fund name of a fund code from the fund files of the schools in
     // `school_table` ("UNKNOWN FUND" padded to 20 when none has it); leaves the code
     // of the last fund file looked at in `current_school_code`.

@@ -154,15 +154,14 @@ private:
         RecordFile file;
         common::guarded(place::outstanding_search, [&] { file.open(name, length); });
         const int records = file.count();
-        // One buffer for every line read: a year of month files is some 400,000 lines.
-        Record line(length);
+        // Views of the lines in memory, no copies: a year of month files is some 400,000 lines.
         for (int e = 1; e <= records; ++e) {
-            file.read_into(e, line);
+            const datafiles::RecordView line = file.view(e);
             double check_number;
             if (carried_over) {
-                if (line.get(OutstandingLine::check_status) != datafiles::check_status::outstanding) continue;
+                if (line.get_view(OutstandingLine::check_status) != datafiles::check_status::outstanding) continue;
             } else {
-                if (line.get(CheckLine::check_status) != datafiles::check_status::outstanding) continue;
+                if (line.get_view(CheckLine::check_status) != datafiles::check_status::outstanding) continue;
             }
             Record entry(OutstandingListEntry::length);
             if (carried_over) {
@@ -182,9 +181,7 @@ private:
             found_.found_details.push_back(std::move(entry));
             found_.key.push_back(check_number);
             found_.index.push_back(n);
-            std::string key;
-            common::check_pause(key);
-            if (key == common::esc_key) {
+            if (common::check_pause_escaped()) {
                 book_.abort_flag = std::string(abort_yes);
                 return;
             }

@@ -81,11 +81,11 @@ std::string Checkbook::project_reporter_flag() const {
     return school.get(datafiles::SchoolRecord::project_reporter_flag);
 }
 
-std::string Checkbook::account_text(const datafiles::Record& line) const {
+std::string Checkbook::account_text(datafiles::RecordView line) const {
     return datafiles::check_account_text(line.get(CheckLine::account), operating_unit_flag(), project_reporter_flag());
 }
 
-std::string Checkbook::payee_name(const datafiles::Record& line) const {
+std::string Checkbook::payee_name(datafiles::RecordView line) const {
     return datafiles::payee_name(line.get(CheckLine::payee_kind), line.get(CheckLine::payee_number), employees,
                                  categories);
 }

@@ -7,17 +7,10 @@
 
 namespace posting {
 
+// The file's bytes in one copy: the same bytes its records read as, a part-record at
+// the end included.
 RecordImage::RecordImage(const datafiles::RecordFile& file)
-    : name_(file.name()), length_(file.record_length()) {
-    const std::size_t size = file.byte_size();
-    const std::size_t len = static_cast<std::size_t>(length_);
-    bytes_.reserve(size);
-    datafiles::Record r(length_);
-    for (std::size_t start = 0, n = 1; start < size; start += len, ++n) {
-        file.read_into(static_cast<int>(n), r);
-        bytes_.append(r.bytes().data(), std::min(len, size - start));
-    }
-}
+    : name_(file.name()), length_(file.record_length()), bytes_(file.contents()) {}
 
 void RecordImage::read_slow(int n, datafiles::Record& r) const {
     if (n < 1) platform::raise(platform::code::bad_record_number, name_ + ": record " + std::to_string(n));
