@@ -327,6 +327,35 @@ int write_amount(char* dst, const Piece& f, double value) {
     return f.width;
 }
 
+// write_amount through a small memory of the texts written last: a payroll report
+// writes the same amounts over and over (a district's deductions are mostly flat
+// amounts, its pay follows a salary schedule). An amount field's text depends on its
+// integer positions, its commas and the value alone, so those are the key (not the
+// field itself, whose place in memory a later picture may take). Each thread has its own.
+int write_amount_remembered(char* dst, const Piece& f, double value) {
+    struct Remembered {
+        std::uint64_t bits = 0;
+        std::uint32_t shape = 0;  // 0: empty
+        std::array<char, 16> text{};
+    };
+    static thread_local std::array<Remembered, 1024> memory;
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const auto shape = static_cast<std::uint32_t>(f.int_positions) << 1 | (f.commas ? 1u : 0u) | 0x100u;
+    const std::uint64_t key = (bits ^ shape) * 0x9E3779B97F4A7C15ull;
+    Remembered& slot = memory[static_cast<std::size_t>(key >> 54)];
+    if (slot.shape == shape && slot.bits == bits) {
+        std::memcpy(dst, slot.text.data(), slot.text.size());
+        return f.width;
+    }
+    const int n = write_amount(dst, f, value);
+    if (n > 0) {
+        slot.bits = bits;
+        slot.shape = shape;
+        std::memcpy(slot.text.data(), dst, slot.text.size());
+    }
+    return n;
+}
+
 int write_field_64(char* dst, const Piece& f, double value) {
     if (f.decimals > 18) return -1;
     const auto bits = std::bit_cast<std::uint64_t>(value);
@@ -549,7 +578,7 @@ void Picture::append(std::string& out, std::span<const double> values) const {
             }
             int n = -1;
             if (widest_pass_ != 0) {
-                if (p.amount) n = write_amount(pass + used, p, v);
+                if (p.amount) n = write_amount_remembered(pass + used, p, v);
                 if (n < 0) n = write_field_64(pass + used, p, v);
             }
             if (n < 0)

@@ -143,6 +143,25 @@ TEST(PictureWriters, PicturesWiderThanOnePassBufferAgreeWithTheExactExpansion) {
     EXPECT_EQ(out, "start:" + common::format_picture(wide, values));
 }
 
+TEST(PictureWriters, OneValueThroughManyAmountFieldsGivesEachFieldItsOwnText) {
+    // The same amounts again and again through fields of other widths, with and without
+    // commas, in both orders: what a report writes is never the text of another field.
+    const struct {
+        const char* picture;
+        const char* text;
+    } cases[] = {
+        {"##,###.##", " 1,234.50"}, {"#####.##", " 1234.50"}, {"###.##", "%1234.50"},
+        {"####,###.##", "   1,234.50"}, {"#,###.##", "1,234.50"}, {"##,###.## ", " 1,234.50 "},
+    };
+    for (int round = 0; round < 3; ++round)
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            const auto& c = cases[round == 1 ? std::size(cases) - 1 - i : i];
+            EXPECT_EQ(common::format_picture(c.picture, 1234.5), c.text) << c.picture << " round " << round;
+            EXPECT_EQ(common::format_picture(c.picture, -1234.5), common::format_picture_exact(c.picture, {{-1234.5}}))
+                << c.picture;
+        }
+}
+
 // The reference itself is the documented rounding, so that the comparison above
 // compares against something that can be wrong in a visible way.
 TEST(PictureWriters, ReferenceWritesTheDocumentedForms) {
