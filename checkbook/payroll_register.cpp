@@ -291,19 +291,18 @@ private:
             std::size_t i = slot_of(key);
             for (;; i = (i + 1) & (slots_.size() - 1)) {
                 Slot& slot = slots_[i];
-                if (slot.known == 0) {
-                    known_.emplace_back();
-                    slot = {key, static_cast<std::uint32_t>(known_.size())};
-                    return {known_.back(), true};
+                if (slot.known == nullptr) {
+                    slot = {key, &known_.emplace_back()};
+                    return {*slot.known, true};
                 }
-                if (slot.key == key) return {known_[slot.known - 1], false};
+                if (slot.key == key) return {*slot.known, false};
             }
         }
 
     private:
         struct Slot {
             unsigned __int128 key = 0;
-            std::uint32_t known = 0;  // 1 + its place in known_; 0 for an empty slot
+            Known* known = nullptr;  // in known_; none for an empty slot
         };
         std::size_t slot_of(unsigned __int128 key) const {
             const auto low = static_cast<std::uint64_t>(key), high = static_cast<std::uint64_t>(key >> 64);
@@ -314,14 +313,14 @@ private:
             std::vector<Slot> old(std::max<std::size_t>(64, slots_.size() * 2));
             old.swap(slots_);
             for (const Slot& s : old)
-                if (s.known != 0) {
+                if (s.known != nullptr) {
                     std::size_t i = slot_of(s.key);
-                    while (slots_[i].known != 0) i = (i + 1) & (slots_.size() - 1);
+                    while (slots_[i].known != nullptr) i = (i + 1) & (slots_.size() - 1);
                     slots_[i] = s;
                 }
         }
         std::vector<Slot> slots_;
-        std::deque<Known> known_;  // references stay valid as it grows
+        std::deque<Known> known_;  // its elements stay where they are as it grows
     };
 
     void closing_lines() {
