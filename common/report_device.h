@@ -91,6 +91,22 @@ public:
     // A text the caller knows to hold printed characters only (see printed_only): the
     // column moves by its length without a look at its bytes.
     void write_printed(std::string_view text);
+    // A line built piece by piece and then ended: build(text) appends the line to
+    // `text`, which on a disk file past its first lines is the waiting block itself, so
+    // the line is not copied again; otherwise a text of its own, written by write_line.
+    template <class Build>
+    void write_built_line(Build&& build) {
+        if (!in_blocks_) {
+            built_.clear();
+            build(built_);
+            write_line_through(built_);
+            return;
+        }
+        build(pending_);
+        pending_.append("\r\n", 2);
+        column_ = 1;
+        if (pending_.size() >= disk_block) flush(false);
+    }
     // Text and a line end. Most lines of a long disk-file report only join the block
     // that waits to be written.
     void write_line(std::string_view text = {}) {
@@ -153,6 +169,7 @@ private:
     std::string pending_;            // output not yet sent: the line, or a disk file's block
     int file_writes_ = 0;            // writes to the disk file since it was opened
     bool in_blocks_ = false;         // a disk file past its first lines: lines wait for a full block
+    std::string built_;              // a built line that does not go straight into the block
 };
 
 }  // namespace common

@@ -224,9 +224,12 @@ bool print_office_copy(Stubprt& p, const datafiles::Record& employee, int employ
                 const bool known_category = c >= 1 && c <= p.category_count;
                 if (known_category && (employee_amount != 0 || employer_amount != 0)) {
                     const auto ci = static_cast<std::size_t>(c);
-                    line = totals.deduction_line_starts[ci];
-                    deduction_amounts.append(line, {employee_amount, employer_amount});
-                    guarded(560, [&] { out.write_line(line); });
+                    guarded(560, [&] {
+                        out.write_built_line([&](std::string& text) {
+                            text += totals.deduction_line_starts[ci];
+                            deduction_amounts.append(text, {employee_amount, employer_amount});
+                        });
+                    });
                     totals.ded_by_school[ci][static_cast<std::size_t>(column)] += employee_amount;
                     const std::string employer_school = deduction.get(DeductionRecord::employer_school);
                     const unsigned columns = school_columns(totals, employer_school);
