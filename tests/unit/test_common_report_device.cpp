@@ -72,6 +72,32 @@ TEST_F(ReportTest, ColumnsCountPrintedCharactersOnly) {
     EXPECT_EQ(contents("OUT.TXT"), "\x1b@\x0f" "ABC      \xc4\xc4\r\n    X\r\n  Y\r\n" + std::string(300, '=') + "\r\n\f");
 }
 
+TEST_F(ReportTest, BuiltLinesAndPrintedTextsGiveTheBytesOfWrittenOnes) {
+    // Enough lines of varied length for the first lines written one by one, several
+    // full blocks and a part block at the close; a column after a printed text.
+    test::use_keys("");
+    std::string expected;
+    {
+        common::ReportDevice dev;
+        dev.open_disk_file("BUILT.TXT");
+        for (int i = 0; i < 6000; ++i) {
+            const std::string a = std::to_string(i * 7919 % 1000), b(static_cast<std::size_t>(i % 97), '-');
+            dev.write_built_line([&](std::string& text) { text.append(a).append(":").append(b); });
+            expected += a + ":" + b + "\r\n";
+            if (i % 500 == 0) {
+                dev.write_printed("ITEM");
+                EXPECT_EQ(dev.column(), 5);
+                dev.tab(8);
+                dev.write_line("END");
+                expected += "ITEM   END\r\n";
+            }
+        }
+        EXPECT_EQ(dev.column(), 1);
+    }
+    EXPECT_GT(expected.size(), 4u * 64 * 1024);
+    EXPECT_EQ(contents("BUILT.TXT"), expected);
+}
+
 TEST_F(ReportTest, ControlBytesInsideAWrittenTextTakeNoColumnAndALineEndStartsAgain) {
     test::use_keys("");
     struct Case {
