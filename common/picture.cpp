@@ -340,7 +340,7 @@ int write_amount_remembered(char* dst, const Piece& f, double value) {
     };
     static thread_local std::array<Remembered, 1024> memory;
     const auto bits = std::bit_cast<std::uint64_t>(value);
-    const auto shape = static_cast<std::uint32_t>(f.int_positions) << 1 | (f.commas ? 1u : 0u) | 0x100u;
+    const std::uint32_t shape = f.amount_shape;
     const std::uint64_t key = (bits ^ shape) * 0x9E3779B97F4A7C15ull;
     Remembered& slot = memory[static_cast<std::size_t>(key >> 54)];
     if (slot.shape == shape && slot.bits == bits) {
@@ -521,6 +521,7 @@ Picture::Picture(std::string_view picture) : text_(picture), pieces_(parse(pictu
         if (p.field) {
             p.width = p.int_positions + (p.point ? 1 + p.decimals : 0);
             p.amount = p.point && p.decimals == 2 && !p.dollar && p.width <= 16;
+            p.amount_shape = static_cast<std::uint32_t>(p.int_positions) << 1 | (p.commas ? 1u : 0u) | 0x100u;
             const std::string zero = format_field(p, 0.0, false);
             if (zero.size() <= p.zero_text.size()) {
                 p.zero_text.fill(' ');
@@ -534,6 +535,9 @@ Picture::Picture(std::string_view picture) : text_(picture), pieces_(parse(pictu
         widest += p.field ? widest_field_64(p) : p.literal.size();
     }
     widest_pass_ = widest <= 512 ? widest : 0;
+    amounts_only_ = has_field_ && widest_pass_ != 0;
+    for (const auto& p : pieces_)
+        amounts_only_ = amounts_only_ && (p.field ? p.amount && p.zero_width != 0 : p.literal.size() <= p.short_literal.size());
 }
 
 void Picture::append(std::string& out, std::span<const double> values) const {
@@ -552,6 +556,36 @@ void Picture::append(std::string& out, std::span<const double> values) const {
         if (!append_field(out, p, v)) out += format_field(p, v);
     };
     std::size_t next = 0;
+    if (amounts_only_) {
+        for (;;) {
+            for (const auto& p : pieces_) {
+                if (!p.field) {
+                    std::memcpy(pass + used, p.short_literal.data(), p.short_literal.size());
+                    used += p.literal.size();
+                    continue;
+                }
+                if (next == values.size()) {
+                    out.append(pass, used);
+                    return;
+                }
+                const double v = values[next++];
+                if ((std::bit_cast<std::uint64_t>(v) << 1) == 0) {
+                    std::memcpy(pass + used, p.zero_text.data(), p.zero_text.size());  // 0 or -0
+                    used += static_cast<std::size_t>(p.zero_width);
+                    continue;
+                }
+                int n = write_amount_remembered(pass + used, p, v);
+                if (n < 0) n = write_field_64(pass + used, p, v);
+                if (n < 0)
+                    slow_field(p, v);
+                else
+                    used += static_cast<std::size_t>(n);
+            }
+            out.append(pass, used);
+            used = 0;
+            if (next == values.size()) return;
+        }
+    }
     for (;;) {
         for (const auto& p : pieces_) {
             if (!p.field) {

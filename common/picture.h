@@ -2,6 +2,7 @@
 // number. Amounts are rounded only here, half away from zero on the exact binary value.
 #pragma once
 #include <array>
+#include <cstdint>
 #include <initializer_list>
 #include <span>
 #include <string>
@@ -69,6 +70,7 @@ public:
         // An amount field: two places, no "$$", at most 16 characters wide.
         bool amount = false;
         int width = 0;  // int_positions, and the point and the places
+        std::uint32_t amount_shape = 0;  // what an amount field's text depends on besides the value
     };
     const std::vector<Piece>& pieces() const { return pieces_; }
 
@@ -76,6 +78,9 @@ private:
     std::string text_;
     std::vector<Piece> pieces_;
     bool has_field_ = false;
+    // Every field an amount field with its text of zero, every literal short: the
+    // common report picture, written by a loop with nothing else to ask.
+    bool amounts_only_ = false;
     // The most bytes one pass through the pieces writes when every field takes the
     // 64-bit writer; 0 when that does not fit the pass buffer.
     std::size_t widest_pass_ = 0;

@@ -97,11 +97,10 @@ void print_ledger_summary(Stubprt& p) {
             fund_subtotal = 0;
         }
         guarded(480, [&] {
-            out.write(account);
-            out.write("  ");
-            out.write(record.get(BudgetRecord::budget_school));
-            out.write("   ");
-            out.write_line(charge_picture.format(amount));
+            out.write_built_line([&](std::string& text) {
+                text.append(account).append("  ").append(record.get_view(BudgetRecord::budget_school)).append("   ");
+                charge_picture.append(text, {amount});
+            });
         });
         fund_subtotal += amount;
     }

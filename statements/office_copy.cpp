@@ -35,21 +35,21 @@ bool escape_pressed() { return common::check_pause_escaped(); }
 // flags ask, "-" and the operating unit, "-" and the project reporter.
 std::string pay_account_label(const Stubprt& p, datafiles::RecordView account) {
     std::string label = format_account(account.get(PayAccountRecord::account_number.key()));
-    if (p.district.get(SchoolRecord::operating_unit_flag) == "Y")
+    if (p.district.get_view(SchoolRecord::operating_unit_flag) == "Y")
         label.append("-").append(account.get(PayAccountRecord::account_number.operating_unit()));
-    if (p.district.get(SchoolRecord::project_reporter_flag) == "Y")
+    if (p.district.get_view(SchoolRecord::project_reporter_flag) == "Y")
         label.append("-").append(account.get(PayAccountRecord::account_number.project_reporter()));
     return label;
 }
 
 // The school columns of a one-character school code, as bits (see `columns_of_code`).
-unsigned school_columns(const OfficeTotals& totals, const std::string& code) {
+unsigned school_columns(const OfficeTotals& totals, std::string_view code) {
     return totals.columns_of_code[static_cast<unsigned char>(code[0])];
 }
 
 // The school column of a school code: the first entry of the school table with that
 // code, or the totals column when there is none.
-int school_column(const OfficeTotals& totals, const std::string& code) {
+int school_column(const OfficeTotals& totals, std::string_view code) {
     const unsigned columns = school_columns(totals, code);
     return columns != 0 ? std::countr_zero(columns) + 1 : totals.totals_column();
 }
@@ -58,12 +58,13 @@ int school_column(const OfficeTotals& totals, const std::string& code) {
 // A deduction record's employer account does not change during the run, so its entry
 // is kept by record number once found (a record is reached from every pay account
 // that lists it).
-void add_employer_expense(OfficeTotals& totals, int deduction_number, datafiles::RecordView deduction,
+inline void add_employer_expense(OfficeTotals& totals, int deduction_number, datafiles::RecordView deduction,
                           double employer_amount) {
     auto& entries = totals.expense_entry_of_deduction;
     const auto n = static_cast<std::size_t>(deduction_number);
-    if (n >= entries.size()) entries.resize(n + 1, OfficeTotals::no_entry);
-    if (entries[n] == OfficeTotals::no_entry) {
+    if (n >= entries.size()) [[unlikely]]
+        entries.resize(n + 1, nullptr);
+    if (entries[n] == nullptr) {
         const datafiles::AccountKey account = deduction.get(DeductionRecord::employer_account.key());
         auto part = [](std::int16_t v) { return static_cast<std::uint64_t>(static_cast<std::uint16_t>(v)); };
         const std::uint64_t key =
@@ -71,9 +72,9 @@ void add_employer_expense(OfficeTotals& totals, int deduction_number, datafiles:
         auto known = totals.expense_entry_of_employer_account.find(key);
         if (known == totals.expense_entry_of_employer_account.end())
             known = totals.expense_entry_of_employer_account.emplace(key, totals.expense_list.add(format_account(account), 0)).first;
-        entries[n] = known->second;
+        entries[n] = &totals.expense_list.at(known->second);
     }
-    totals.expense_list.add_at(entries[n], employer_amount);
+    entries[n]->amount += employer_amount;
 }
 
 }  // namespace
@@ -231,7 +232,7 @@ bool print_office_copy(Stubprt& p, const datafiles::Record& employee, int employ
                         });
                     });
                     totals.ded_by_school[ci][static_cast<std::size_t>(column)] += employee_amount;
-                    const std::string employer_school = deduction.get(DeductionRecord::employer_school);
+                    const std::string_view employer_school = deduction.get_view(DeductionRecord::employer_school);
                     const unsigned columns = school_columns(totals, employer_school);
                     for (int s = 1; s <= totals.schools; ++s)
                         if (columns >> (s - 1) & 1u) totals.share_by_school[ci][static_cast<std::size_t>(s)] += employer_amount;

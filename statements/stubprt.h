@@ -47,6 +47,8 @@ public:
     std::size_t add(const std::string& account, double amount);
     // Adds to the entry at a place `add` returned.
     void add_at(std::size_t entry, double amount) { entries_[entry].amount += amount; }
+    // The entry at a place `add` returned; it stays where it is as the list grows.
+    Entry& at(std::size_t entry) { return entries_[entry]; }
     const std::deque<Entry>& entries() const { return entries_; }
     // Ascending by text, byte by byte.
     std::vector<Entry> sorted() const;
@@ -74,9 +76,8 @@ struct OfficeTotals {
     // one number: a district's deductions charge a few employer accounts many times,
     // and one account's text is always the same, so each text is made and looked up once.
     std::unordered_map<std::uint64_t, std::size_t> expense_entry_of_employer_account;
-    // The same entry by EMPLOYEE.DED record number (no_entry until the record is met).
-    static constexpr std::size_t no_entry = static_cast<std::size_t>(-1);
-    std::vector<std::size_t> expense_entry_of_deduction;
+    // The same entry by EMPLOYEE.DED record number (none until the record is met).
+    std::vector<ExpenseList::Entry*> expense_entry_of_deduction;
     // The school columns of each one-character school code (the codes of pay accounts
     // and deductions are one character): bit s - 1 is set when entry s of
     // `school_table` has that code, so a record's school needs no text comparisons.
