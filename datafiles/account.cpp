@@ -61,7 +61,7 @@ char* put_part(char* out, std::int16_t value) {
 
 }  // namespace
 
-std::string account_key_text(const AccountKey& a) {
+void append_account_key_text(std::string& out, const AccountKey& a) {
     char text[32];
     char* p = put_part<3>(text, a.fund);
     *p++ = '-';
@@ -70,7 +70,13 @@ std::string account_key_text(const AccountKey& a) {
     p = put_part<4>(p, a.function);
     *p++ = '-';
     p = put_part<3>(p, a.object);
-    return std::string(text, p);
+    out.append(text, p);
+}
+
+std::string account_key_text(const AccountKey& a) {
+    std::string text;
+    append_account_key_text(text, a);
+    return text;
 }
 
 std::string check_account_text(const AccountNumber& a, std::string_view operating_unit_flag,

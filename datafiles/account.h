@@ -115,6 +115,8 @@ std::string last_chars(std::string_view text, std::size_t width);
 // The four parts as reports show them: each part's number_text cut to its last 3, 3, 4
 // and 3 characters, joined by "-" (" 11-100-2130-610").
 std::string account_key_text(const AccountKey& a);
+// The same text appended to `out` (a report that builds its line in one text).
+void append_account_key_text(std::string& out, const AccountKey& a);
 
 // The account text of a check line: fund, program, function and object, each the number
 // text cut to its last 3 characters (4 for the function), joined by "-"; then "-" and the

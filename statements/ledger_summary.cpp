@@ -83,12 +83,14 @@ void print_ledger_summary(Stubprt& p) {
     std::string previous_fund;  // empty before the first account line
     double fund_subtotal = 0;
     datafiles::RecordView record;
+    std::string account_text;  // the record's account, reused from row to row
     for (int r = 1; r <= budget_count; ++r) {
         const double amount = charges[static_cast<std::size_t>(r)];
         if (amount == 0) continue;
         record = guarded(470, [&] { return p.files.budget.view(r); });
-        const std::string account = format_account(record.get(BudgetRecord::budget_account));
-        const std::string fund = account.substr(0, 3);
+        account_text.clear();
+        datafiles::append_account_key_text(account_text, record.get(BudgetRecord::budget_account));
+        const std::string fund = account_text.substr(0, 3);
         if (previous_fund.empty()) {
             previous_fund = fund;
         } else if (fund != previous_fund) {
@@ -98,7 +100,7 @@ void print_ledger_summary(Stubprt& p) {
         }
         guarded(480, [&] {
             out.write_built_line([&](std::string& text) {
-                text.append(account).append("  ").append(record.get_view(BudgetRecord::budget_school)).append("   ");
+                text.append(account_text).append("  ").append(record.get_view(BudgetRecord::budget_school)).append("   ");
                 charge_picture.append(text, {amount});
             });
         });

@@ -33,13 +33,14 @@ bool escape_pressed() { return common::check_pause_escaped(); }
 
 // The account label of a pay account: the formatted account and, as the district's
 // flags ask, "-" and the operating unit, "-" and the project reporter.
-std::string pay_account_label(const Stubprt& p, datafiles::RecordView account) {
-    std::string label = format_account(account.get(PayAccountRecord::account_number.key()));
+// Written into `label`, a text reused from account to account.
+void pay_account_label(const Stubprt& p, datafiles::RecordView account, std::string& label) {
+    label.clear();
+    datafiles::append_account_key_text(label, account.get(PayAccountRecord::account_number.key()));
     if (p.district.get_view(SchoolRecord::operating_unit_flag) == "Y")
-        label.append("-").append(account.get(PayAccountRecord::account_number.operating_unit()));
+        label.append("-").append(account.get_view(PayAccountRecord::account_number.operating_unit()));
     if (p.district.get_view(SchoolRecord::project_reporter_flag) == "Y")
-        label.append("-").append(account.get(PayAccountRecord::account_number.project_reporter()));
-    return label;
+        label.append("-").append(account.get_view(PayAccountRecord::account_number.project_reporter()));
 }
 
 // The school columns of a one-character school code, as bits (see `columns_of_code`).
@@ -171,7 +172,7 @@ bool print_office_copy(Stubprt& p, const datafiles::Record& employee, int employ
     // One buffer each for the records read and for a report line, reused for every
     // account, deduction and line: each line goes to the device whole, in one write.
     datafiles::RecordView account, deduction;  // views of the records in memory
-    std::string line;
+    std::string line, label;
 
     double total_wages = 0;
     for (int slot = 1; slot <= EmployeeRecord::slot_count; ++slot) {
@@ -201,7 +202,7 @@ bool print_office_copy(Stubprt& p, const datafiles::Record& employee, int employ
         account = guarded(510, [&] { return p.files.pay_accounts.view(account_number); });
         const double wages = account.get(PayAccountRecord::monthly_pay);
         if (wages == 0) continue;
-        const std::string label = pay_account_label(p, account);
+        pay_account_label(p, account, label);
         const std::string school = account.get(PayAccountRecord::account_school);
         guarded(530, [&] {
             line.assign("  ACCOUNT: ").append(label).append(" ").append(school);
