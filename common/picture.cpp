@@ -535,9 +535,6 @@ Picture::Picture(std::string_view picture) : text_(picture), pieces_(parse(pictu
         widest += p.field ? widest_field_64(p) : p.literal.size();
     }
     widest_pass_ = widest <= 512 ? widest : 0;
-    amounts_only_ = has_field_ && widest_pass_ != 0;
-    for (const auto& p : pieces_)
-        amounts_only_ = amounts_only_ && (p.field ? p.amount && p.zero_width != 0 : p.literal.size() <= p.short_literal.size());
 }
 
 void Picture::append(std::string& out, std::span<const double> values) const {
@@ -556,36 +553,6 @@ void Picture::append(std::string& out, std::span<const double> values) const {
         if (!append_field(out, p, v)) out += format_field(p, v);
     };
     std::size_t next = 0;
-    if (amounts_only_) {
-        for (;;) {
-            for (const auto& p : pieces_) {
-                if (!p.field) {
-                    std::memcpy(pass + used, p.short_literal.data(), p.short_literal.size());
-                    used += p.literal.size();
-                    continue;
-                }
-                if (next == values.size()) {
-                    out.append(pass, used);
-                    return;
-                }
-                const double v = values[next++];
-                if ((std::bit_cast<std::uint64_t>(v) << 1) == 0) {
-                    std::memcpy(pass + used, p.zero_text.data(), p.zero_text.size());  // 0 or -0
-                    used += static_cast<std::size_t>(p.zero_width);
-                    continue;
-                }
-                int n = write_amount_remembered(pass + used, p, v);
-                if (n < 0) n = write_field_64(pass + used, p, v);
-                if (n < 0)
-                    slow_field(p, v);
-                else
-                    used += static_cast<std::size_t>(n);
-            }
-            out.append(pass, used);
-            used = 0;
-            if (next == values.size()) return;
-        }
-    }
     for (;;) {
         for (const auto& p : pieces_) {
             if (!p.field) {

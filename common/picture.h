@@ -78,9 +78,6 @@ private:
     std::string text_;
     std::vector<Piece> pieces_;
     bool has_field_ = false;
-    // Every field an amount field with its text of zero, every literal short: the
-    // common report picture, written by a loop with nothing else to ask.
-    bool amounts_only_ = false;
     // The most bytes one pass through the pieces writes when every field takes the
     // 64-bit writer; 0 when that does not fit the pass buffer.
     std::size_t widest_pass_ = 0;
