@@ -232,9 +232,7 @@ private:
                     swapped = true;
                 }
             }
-            std::string k;
-            common::check_pause(k);
-            if (k == common::esc_key) {
+            if (common::check_pause_escaped()) {
                 book_.abort_flag = std::string(abort_yes);
                 return;
             }

@@ -283,7 +283,9 @@ private:
     }
 
     // The Known of each key met, found by open addressing in a table of a power of two
-    // slots: every line of the month looks up its account and its payee.
+    // slots: every line of the month looks up its account and its payee. The table grows
+    // with the keys met (a few hundred in a month) instead of being sized for every line
+    // as the lookups' RecordSlots are: small, it stays in the cache.
     class KnownIndex {
     public:
         std::pair<Known&, bool> find_or_add(unsigned __int128 key) {

@@ -82,14 +82,6 @@ constexpr auto powers_of_ten = [] {
     return p;
 }();
 
-// 10^0 to 10^19, the bounds of the digit counts of a 64-bit number.
-constexpr auto digit_bounds = [] {
-    std::array<std::uint64_t, 20> p{};
-    p[0] = 1;
-    for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
-    return p;
-}();
-
 bool scaled_in_integers(double absval, int decimals, unsigned __int128& q) {
     if (decimals < 0 || decimals > 18) return false;
     int exp2 = 0;

@@ -103,20 +103,17 @@ public:
             return;
         }
         build(pending_);
-        pending_.append("\r\n", 2);
-        column_ = 1;
-        if (pending_.size() >= disk_block) flush(false);
+        end_block_line();
     }
     // Text and a line end. Most lines of a long disk-file report only join the block
     // that waits to be written.
     void write_line(std::string_view text = {}) {
-        if (in_blocks_ && pending_.size() + text.size() + 2 < disk_block) {
-            pending_.append(text);
-            pending_.append("\r\n", 2);
-            column_ = 1;
+        if (!in_blocks_) {
+            write_line_through(text);
             return;
         }
-        write_line_through(text);
+        pending_.append(text);
+        end_block_line();
     }
     void line_end();
     // Moves to `column` (1 is the left margin) with blanks; a column left of the
@@ -155,6 +152,12 @@ private:
     static constexpr std::size_t disk_block = 64 * 1024;
     static constexpr int lines_one_by_one = 64;
     void write_line_through(std::string_view text);
+    // Ends a line that joined a disk file's waiting block; a full block is written.
+    void end_block_line() {
+        pending_.append("\r\n", 2);
+        column_ = 1;
+        if (pending_.size() >= disk_block) flush(false);
+    }
     bool key_interrupts(int line_ends);
     void emit(std::string_view bytes);
     // Sends what waits; a disk file's lines wait until a block is full (`force` false).

@@ -29,8 +29,6 @@ const common::Picture amount_picture("##,###.##");
 const common::Picture two_amounts("##,###.##    ##,###.##");
 const common::Picture deduction_amounts("    ##,###.##    ##,###.##");
 
-bool escape_pressed() { return common::check_pause_escaped(); }
-
 // The account label of a pay account: the formatted account and, as the district's
 // flags ask, "-" and the operating unit, "-" and the project reporter.
 // Written into `label`, a text reused from account to account.
@@ -181,7 +179,7 @@ bool print_office_copy(Stubprt& p, const datafiles::Record& employee, int employ
             account = guarded(510, [&] { return p.files.pay_accounts.view(account_number); });
             total_wages += account.get(PayAccountRecord::monthly_pay);
         }
-        if (escape_pressed()) return false;
+        if (common::check_pause_escaped()) return false;
     }
     if (total_wages == 0) return true;
 
@@ -242,7 +240,7 @@ bool print_office_copy(Stubprt& p, const datafiles::Record& employee, int employ
                     share_subtotal += employer_amount;
                 }
             }
-            if (escape_pressed()) return false;
+            if (common::check_pause_escaped()) return false;
         }
         total_deductions += deduction_subtotal;
         total_shares += share_subtotal;
@@ -262,7 +260,7 @@ bool print_office_copy(Stubprt& p, const datafiles::Record& employee, int employ
         // the totals column with its deductions: they are shown on the "TOTALS" page.
         totals.wages_by_school[static_cast<std::size_t>(column)] += wages;
         totals.net_by_school[static_cast<std::size_t>(column)] += wages - deduction_subtotal;
-        if (escape_pressed()) return false;
+        if (common::check_pause_escaped()) return false;
     }
 
     guarded(580, [&] {
@@ -323,7 +321,7 @@ void office_copy_run(Stubprt& p) {
             abandon_office_run(p);
             return;
         }
-        if (escape_pressed()) {
+        if (common::check_pause_escaped()) {
             abandon_office_run(p);
             return;
         }

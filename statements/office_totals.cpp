@@ -17,8 +17,6 @@ namespace {
 const common::Picture amount_picture("####,###.##");
 std::string amount(double value) { return amount_picture.format(value); }
 
-bool escape_pressed() { return common::check_pause_escaped(); }
-
 void write_page_heading(Stubprt& p, const std::string& title) {
     guarded(620, [&] {
         common::ReportDevice& out = p.report;
@@ -84,7 +82,7 @@ bool print_expense_list(Stubprt& p) {
             out.write_line(amount(e.amount));
         });
         t.expense_total += e.amount;
-        if (escape_pressed()) return false;
+        if (common::check_pause_escaped()) return false;
     }
     guarded(612, [&] {
         out.write_line("                          -------------");
@@ -113,10 +111,10 @@ bool print_office_totals(Stubprt& p) {
             t.share_by_school[ci][total] += employer;
             t.ded_total_by_school[s] += employee;
             t.share_total_by_school[s] += employer;
-            if (escape_pressed()) return false;
+            if (common::check_pause_escaped()) return false;
         }
         write_column_totals(p, column);
-        if (escape_pressed()) return false;
+        if (common::check_pause_escaped()) return false;
         guarded(660, [&] {
             p.report.line_end();
             p.report.line_end();
@@ -135,14 +133,14 @@ bool print_office_totals(Stubprt& p) {
         write_category_line(p, c, employee, employer);
         t.ded_total_by_school[total] += employee;
         t.share_total_by_school[total] += employer;
-        if (escape_pressed()) return false;
+        if (common::check_pause_escaped()) return false;
     }
     write_column_totals(p, t.totals_column());
     guarded(670, [&] {
         p.report.line_end();
         p.report.line_end();
     });
-    if (escape_pressed()) return false;
+    if (common::check_pause_escaped()) return false;
     // The totals column also holds the pay accounts whose school is in no entry of the
     // school table, whose deductions the category lines above already count.
     write_wages(p, t.total_gross_wages + t.wages_by_school[total], t.total_net_wages + t.net_by_school[total]);

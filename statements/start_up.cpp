@@ -211,9 +211,7 @@ void all_employees_run(Stubprt& p) {
         datafiles::Record employee = guarded(210, [&] { return p.files.employees.read(number); });
         if (employee.get(EmployeeRecord::employee_status) != "A") continue;
         print_statement(p, employee);
-        std::string key;
-        common::check_pause(key);
-        if (key == common::esc_key) {
+        if (common::check_pause_escaped()) {
             guarded(220, [&] {
                 p.report.line_end();
                 p.report.write_line(common::incomplete_report_text);

@@ -45,8 +45,6 @@ public:
     void clear();
     // Adds to the entry of the same text, or appends a new entry; returns its place.
     std::size_t add(const std::string& account, double amount);
-    // Adds to the entry at a place `add` returned.
-    void add_at(std::size_t entry, double amount) { entries_[entry].amount += amount; }
     // The entry at a place `add` returned; it stays where it is as the list grows.
     Entry& at(std::size_t entry) { return entries_[entry]; }
     const std::deque<Entry>& entries() const { return entries_; }
